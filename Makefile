@@ -1,0 +1,38 @@
+# Front door for building, running, testing and measuring scrambler.
+#   make build     optimised build/scrambler
+#   make run       converts examples/example.smt2 with a fixed seed
+#   make test      the whole suite (unit and golden tests)
+#   make sanitize  the whole suite built with ASan + UBSan in build-sanitize/
+#   make bench     throughput and memory on generated large scripts
+#   make package   a Debian package in build/
+
+JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR   ?= $(if $(CI),ON,OFF)
+PACKAGES := g++ cmake make bison flex libgtest-dev
+EXAMPLE  ?= examples/example.smt2
+
+.PHONY: build run test sanitize bench package deps
+
+deps:
+	@./tools/ensure-build-tools $(PACKAGES)
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DSCRAMBLER_WERROR=$(WERROR)
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/scrambler -seed 1 < $(EXAMPLE)
+
+test: build
+	ctest --test-dir build -j $(JOBS) --output-on-failure
+
+sanitize: deps
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAMBLER_SANITIZE=ON -DSCRAMBLER_WERROR=$(WERROR)
+	cmake --build build-sanitize -j $(JOBS)
+	ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
+
+bench: build
+	bench/run.sh build/scrambler
+
+package: build
+	cd build && cpack -G DEB

@@ -1,0 +1,122 @@
+#include "driver/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace scrambler {
+
+bool no_scramble = false;
+bool scramble_named_annot = false;
+bool lift_named_annot = false;
+bool sort_commands = false;
+
+void usage(const char* program) {
+  std::printf(
+      "Syntax: %s [options] < input_file.smt2\n"
+      "where options are:\n"
+      "  -term_annot [true|false]\n"
+      "  -seed n (if 0, no scrambling is performed)\n"
+      "  -unfold PATTERN\n"
+      "  -unfold_start N\n"
+      "  -unfold_end N\n"
+      "  -core NAMES_FILE\n"
+      "  -scramble_named_annot [true|false]\n"
+      "  -lift_named_annot [true|false]\n",
+      program);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+std::optional<int> read_leading_int(std::string_view text) {
+  auto is_space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
+  size_t i = 0;
+  while (i < text.size() && is_space(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i == text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10 + (text[i] - '0');
+    if (value > int64_t{std::numeric_limits<int>::max()} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+namespace {
+
+std::optional<int> read_count(const char* text) {
+  std::optional<int> value = read_leading_int(text);
+  if (value && *value < 0) return std::nullopt;
+  return value;
+}
+
+bool read_bool(const char* program, const char* text) {
+  if (std::strcmp(text, "true") == 0) return true;
+  if (std::strcmp(text, "false") == 0) return false;
+  usage(program);
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, run_options& options) {
+  const char* program = argv[0];
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool has_value = i + 1 < argc;
+    if (arg == "-sort") {
+      sort_commands = true;
+      continue;
+    }
+    if (!has_value) usage(program);
+    const char* value = argv[++i];
+    if (arg == "-seed") {
+      std::optional<int> n = read_count(value);
+      if (!n) {
+        std::fprintf(stderr, "Invalid value for -seed: %s\n", value);
+        return false;
+      }
+      if (*n == 0) {
+        no_scramble = true;
+      } else {
+        options.seed_value = *n;
+      }
+    } else if (arg == "-term_annot") {
+      options.keep_annotations = read_bool(program, value);
+    } else if (arg == "-unfold") {
+      options.unfold = true;
+      options.unfold_pattern = value;
+    } else if (arg == "-unfold_start" || arg == "-unfold_end") {
+      std::optional<int> n = read_count(value);
+      if (!n) usage(program);
+      (arg == "-unfold_start" ? options.unfold_start : options.unfold_end) = *n;
+    } else if (arg == "-core") {
+      options.create_core = true;
+      options.core_file = value;
+    } else if (arg == "-scramble_named_annot") {
+      scramble_named_annot = read_bool(program, value);
+    } else if (arg == "-lift_named_annot") {
+      lift_named_annot = read_bool(program, value);
+    } else {
+      usage(program);
+    }
+  }
+  return true;
+}
+
+void reset_settings() {
+  no_scramble = false;
+  scramble_named_annot = false;
+  lift_named_annot = false;
+  sort_commands = false;
+}
+
+}  // namespace scrambler

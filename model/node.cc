@@ -1,0 +1,70 @@
+#include "model/node.h"
+
+#include "scramble/permute.h"
+#include "scramble/symbol_table.h"
+
+namespace scrambler {
+
+std::vector<node*> commands;
+
+namespace {
+bool any_command_appended = false;
+}  // namespace
+
+void node::add_children(const std::vector<node*>* c) {
+  children.insert(children.end(), c->begin(), c->end());
+}
+
+node* make_node(const std::vector<node*>* v) {
+  node* n = new node;
+  n->children = *v;
+  return n;
+}
+
+node* make_node(node* head, const std::vector<node*>* v) {
+  node* n = new node;
+  n->children.reserve(v->size() + 1);
+  n->children.push_back(head);
+  n->children.insert(n->children.end(), v->begin(), v->end());
+  return n;
+}
+
+node* make_node(const char* s, node* first, node* second) {
+  node* n = new node;
+  if (s != nullptr && *s != '\0') n->symbol = get_name(s);
+  if (first != nullptr) n->children.push_back(first);
+  if (second != nullptr) n->children.push_back(second);
+  if (!n->symbol.empty() && n->children.empty()) n->needs_parens = false;
+  return n;
+}
+
+void add_node(const char* s, node* c1, node* c2, node* c3, node* c4) {
+  node* n = new node;
+  n->symbol = get_name(s);
+  for (node* c : {c1, c2, c3, c4}) {
+    if (c != nullptr) n->children.push_back(c);
+  }
+  commands.push_back(n);
+  if (!any_command_appended) {
+    any_command_appended = true;
+    settle_logic(n);
+  }
+}
+
+void del_node(node* n) {
+  std::vector<node*> pending{n};
+  while (!pending.empty()) {
+    node* top = pending.back();
+    pending.pop_back();
+    pending.insert(pending.end(), top->children.begin(), top->children.end());
+    delete top;
+  }
+}
+
+void reset_commands() {
+  for (node* n : commands) del_node(n);
+  commands.clear();
+  any_command_appended = false;
+}
+
+}  // namespace scrambler

@@ -1,0 +1,112 @@
+#include "scramble/symbol_table.h"
+
+#include <cassert>
+#include <vector>
+
+#include "model/fail.h"
+
+namespace scrambler {
+
+NameMap names;
+NameMap permuted_names;
+int name_idx = 1;
+
+namespace {
+
+// `count` consecutive scopes opened with the same name_idx. Only a run of
+// one scope ever holds declarations: declaring into a longer run first splits
+// its innermost scope off.
+struct scope_run {
+  uint64_t count;
+  int saved_name_idx;
+  NameMap undo;  // symbol -> binding before its declaration here ("" = none)
+};
+
+std::vector<scope_run> scopes;
+
+void undo_declarations(const NameMap& undo) {
+  for (const auto& [symbol, saved] : undo) {
+    if (saved.empty()) {
+      names.erase(symbol);
+    } else {
+      names[symbol] = saved;
+    }
+  }
+}
+
+}  // namespace
+
+std::string get_name(std::string_view n) {
+  auto it = names.find(n);
+  return it != names.end() ? it->second : std::string(n);
+}
+
+void set_new_name(std::string_view n) {
+  if (scopes.empty()) {
+    if (names.contains(n)) {
+      fail(stderr, std::string("ERROR duplicate name declaration at top-level: ").append(n));
+    }
+    names.emplace(n, n);
+    return;
+  }
+  if (scopes.back().count > 1) {
+    scopes.back().count--;
+    scopes.push_back({1, scopes.back().saved_name_idx, {}});
+  }
+  NameMap& undo = scopes.back().undo;
+  if (undo.contains(n)) fail(stderr, std::string("ERROR duplicate name declaration: ").append(n));
+  auto it = names.find(n);
+  if (it == names.end()) {
+    undo.emplace(n, std::string());
+    names.emplace(n, n);
+  } else {
+    undo.emplace(n, it->second);
+    it->second = n;
+  }
+}
+
+void push_namespaces(uint64_t count) {
+  if (count == 0) return;
+  if (!scopes.empty() && scopes.back().undo.empty() && scopes.back().saved_name_idx == name_idx) {
+    scopes.back().count += count;
+  } else {
+    scopes.push_back({count, name_idx, {}});
+  }
+}
+
+void push_namespace() { push_namespaces(1); }
+
+void pop_namespaces(uint64_t count) {
+  while (count > 0) {
+    if (scopes.empty()) fail(stderr, "ERROR pop command over an empty stack");
+    scope_run& top = scopes.back();
+    name_idx = top.saved_name_idx;
+    if (count < top.count) {
+      assert(top.undo.empty());
+      top.count -= count;
+      return;
+    }
+    count -= top.count;
+    undo_declarations(top.undo);
+    scopes.pop_back();
+  }
+}
+
+void pop_namespace() { pop_namespaces(1); }
+
+uint64_t open_scope_count() {
+  uint64_t total = 0;
+  for (const scope_run& run : scopes) total += run.count;
+  return total;
+}
+
+std::string make_name(int n) { return std::string("x").append(std::to_string(n)); }
+
+void reset_symbol_table() {
+  names.clear();
+  permuted_names.clear();
+  scopes.clear();
+  name_idx = 1;
+}
+
+}  // namespace scrambler
