@@ -8,10 +8,10 @@
 #include "model/fail.h"
 #include "model/node.h"
 #include "reader/input.h"
+#include "reader/reader.h"
 #include "scramble/generator.h"
 #include "writer/ordering.h"
 
-int yyparse();
 
 namespace scrambler {
 

@@ -12,13 +12,11 @@
 #include "model/fail.h"
 #include "model/node.h"
 #include "reader/actions.h"
+#include "reader/reader.h"
 #include "scramble/permute.h"
 #include "scramble/symbol_table.h"
 
 using namespace scrambler;
-
-int yylex();
-void yyerror(const char* s);
 
 // The default depth limit of 10000 rejects legal deeply nested input; the
 // stack still grows geometrically, so only memory bounds the nesting.

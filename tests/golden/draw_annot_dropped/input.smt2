@@ -1,0 +1,5 @@
+(assert (! (> x 0) :named a :weight 3))
+(check-sat)
+(assert (< x1 a))
+(check-sat)
+(assert (< p q))

@@ -1,0 +1,5 @@
+(assert (and (! p :named a) (! q :named b)))
+(assert (! (< x y) :weight 5 :named c))
+(assert (! (or (! r :named inner) s) :named outer))
+(check-sat)
+(assert (< x1 x2))

@@ -1,0 +1,2 @@
+(assert (and (< a b) (f c) (or p q r)))
+(check-sat)

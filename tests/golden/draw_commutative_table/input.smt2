@@ -1,0 +1,5 @@
+(set-logic QF_BV)
+(assert (g (and a b) (or a b) (xor a b) (distinct a b) (* a b) (+ a b) (= a b)
+           (bvand a b) (bvor a b) (bvxor a b) (bvnand a b) (bvnor a b)
+           (bvcomp a b) (bvadd a b) (bvmul a b) (- a b) (=> a b) (bvsub a b)
+           (< a b)))

@@ -1,0 +1,4 @@
+(assert (< a b))
+(check-sat)
+(set-logic QF_IDL)
+(assert (< (+ c d) e))

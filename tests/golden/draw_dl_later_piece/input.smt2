@@ -1,0 +1,4 @@
+(set-logic QF_UFIDL)
+(check-sat)
+(assert (< (+ x y) z))
+(check-sat)

@@ -1,0 +1,3 @@
+(set-info :status sat)
+(set-logic QF_RDL)
+(assert (< (+ x y) z))

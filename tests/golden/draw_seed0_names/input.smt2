@@ -1,0 +1,6 @@
+(define-fun f ((x1 Int) (x2 Int)) Bool (< x1 x2))
+(declare-fun x1 () Int)
+(declare-fun a () Int)
+(assert (! (f x2 x1) :named n))
+(assert (and x1 x2))
+(check-sat)
