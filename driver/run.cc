@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "driver/core_names.h"
+#include "driver/unfold.h"
 #include "model/fail.h"
 #include "model/node.h"
 #include "reader/input.h"
@@ -17,15 +19,25 @@ namespace scrambler {
 
 int run(const run_options& options) {
   set_seed(options.seed_value);
+  StringSet core_names;
+  if (options.create_core && !load_core_names(options.core_file, core_names)) return 1;
+
   // Each call reads one command or skips one stray token; the loop ends when
   // a call meets the end of input as its first token.
   for (;;) {
     if (yyparse() != 0 && input_exhausted) break;
     if (!options.unfold && !commands.empty() && commands.back()->symbol == "check-sat") {
+      if (options.create_core) filter_named(core_names);
       print_scrambled(stdout, options.keep_annotations);
     }
   }
-  if (!options.unfold && !commands.empty()) print_scrambled(stdout, options.keep_annotations);
+  if (options.create_core) filter_named(core_names);
+  if (options.unfold) {
+    print_unfolded(options.unfold_pattern, options.keep_annotations, options.unfold_start,
+                   options.unfold_end);
+  } else if (!commands.empty()) {
+    print_scrambled(stdout, options.keep_annotations);
+  }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     fail(stderr, std::string("ERROR writing output: ") + std::strerror(errno));
   }

@@ -1,0 +1,70 @@
+#include "driver/core_names.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "tests/unit/support.h"
+
+namespace scrambler {
+namespace {
+
+TEST(CoreNames, FormsOfTheNamesFile) {
+  struct {
+    std::string text;
+    bool accepted;
+    std::string summary;
+  } cases[] = {
+      {"unsat\n(c b a c)\n", true, ";; parsed 3 names: a b c\n"},
+      {"unsat ( a b c )", true, ";; parsed 3 names: a b c\n"},
+      {"unsat ()", true, ";; parsed 0 names:\n"},
+      {"unsat (a) (b)", true, ";; parsed 1 names: a\n"},
+      {"unsat (a b", true, ";; parsed 2 names: a b\n"},
+      {"unsat (a))", true, ";; parsed 1 names: a)\n"},
+      {"  unsat\t\n(B a a10 a2 a1 |q| \"s\")", true, ";; parsed 7 names: \"s\" B a a1 a10 a2 |q|\n"},
+      {"unsat(a)", false, ""},
+      {"", false, ""},
+      {"sat (a)", false, ""},
+      {"UNSAT (a)", false, ""},
+      {"unsat x (a)", false, ""},
+      {"unsat", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("names file: " + c.text);
+    std::istringstream src(c.text);
+    StringSet names_read;
+    ::testing::internal::CaptureStdout();
+    bool accepted = parse_names(src, names_read);
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.summary);
+    EXPECT_EQ(accepted, c.accepted);
+    if (!accepted) {
+      EXPECT_TRUE(names_read.empty());
+    }
+  }
+}
+
+TEST(CoreNames, FilterKeepsUnnamedAssertionsAndOtherCommands) {
+  reset_all();
+  no_scramble = true;
+  feed_stdin(
+      "(declare-fun p () Bool)(assert (! p :named a1))(assert (! p :named A1))(assert p)"
+      "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(check-sat)");
+  while (yyparse() == 0) {
+  }
+  filter_named(StringSet{"a1", "b"});
+  std::string out;
+  for (const node* n : commands) {
+    print_node(out, n, true);
+    out += '\n';
+  }
+  EXPECT_EQ(out,
+            "['declare-fun','p',[],'Bool']\n['assert',['!','p',':named','a1']]\n['assert','p']\n"
+            "['set-info',':status','unsat']\n"
+            "['assert',['and',['!','p',':named','x'],['!','p',':named','b']]]\n['check-sat']\n");
+  reset_commands();
+}
+
+}  // namespace
+}  // namespace scrambler

@@ -1,0 +1,81 @@
+#include "driver/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scrambler {
+namespace {
+
+TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
+  struct {
+    std::string text;
+    std::optional<int> expected;
+  } cases[] = {
+      {"12", 12},      {"  7x", 7},     {"0x10", 0},      {"+5", 5},       {"-3", -3},
+      {"", {}},        {"abc", {}},     {"- 5", {}},      {"2147483647", 2147483647},
+      {"2147483648", {}}, {"-2147483648", -2147483647 - 1}, {"99999999999999999999", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("text: '" + c.text + "'");
+    EXPECT_EQ(read_leading_int(c.text), c.expected);
+  }
+}
+
+bool parse(std::vector<std::string> args, run_options& options) {
+  reset_settings();
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return parse_options(static_cast<int>(args.size()), argv.data(), options);
+}
+
+TEST(Settings, OptionsApplyInTurn) {
+  run_options options;
+  options.seed_value = 99;
+  ASSERT_TRUE(parse({"scrambler", "-seed", "0", "-seed", "5", "-sort", "-term_annot", "false",
+                     "-unfold", "out/p", "-unfold_start", "2", "-unfold_end", "3", "-core", "n.txt",
+                     "-scramble_named_annot", "true", "-lift_named_annot", "true"},
+                    options));
+  EXPECT_TRUE(no_scramble);
+  EXPECT_EQ(options.seed_value, 5);
+  EXPECT_TRUE(sort_commands);
+  EXPECT_FALSE(options.keep_annotations);
+  EXPECT_TRUE(options.unfold);
+  EXPECT_EQ(options.unfold_pattern, "out/p");
+  EXPECT_EQ(options.unfold_start, 2);
+  EXPECT_EQ(options.unfold_end, 3);
+  EXPECT_TRUE(options.create_core);
+  EXPECT_EQ(options.core_file, "n.txt");
+  EXPECT_TRUE(scramble_named_annot);
+  EXPECT_TRUE(lift_named_annot);
+  reset_settings();
+}
+
+TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"scrambler", "-seed"},          {"scrambler", "-term_annot", "TRUE"},
+      {"scrambler", "-unfold_start", "-1"}, {"scrambler", "input.smt2"},
+      {"scrambler", "-lift_named_annot", "1"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    run_options options;
+    EXPECT_EXIT(parse(args, options), ::testing::ExitedWithCode(1), "");
+  }
+}
+
+TEST(Settings, RejectedSeedReturnsFalse) {
+  for (const char* value : {"-3", "abc", ""}) {
+    SCOPED_TRACE(value);
+    run_options options;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(parse({"scrambler", "-seed", value}, options));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Invalid value for -seed: ") + value + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace scrambler
