@@ -35,4 +35,5 @@ bench: build
 	bench/run.sh build/scrambler
 
 package: build
+	@./tools/ensure-build-tools dpkg-dev
 	cd build && cpack -G DEB

@@ -1,0 +1,1 @@
+(assert (! p :named a))

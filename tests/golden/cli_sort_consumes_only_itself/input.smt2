@@ -1,0 +1,5 @@
+(set-logic QF_UF)
+(assert p)
+(declare-fun p () Bool)
+(set-info :status sat)
+(check-sat)

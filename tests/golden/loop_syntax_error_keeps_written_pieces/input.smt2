@@ -1,0 +1,6 @@
+(declare-const p Bool)
+(check-sat)
+(assert p)
+(check-sat)
+(assert (not p))
+(get-model)

@@ -1,0 +1,3 @@
+(assert (! (> x 0) :named a))
+(check-sat)
+(assert (! p :named b))

@@ -1,0 +1,6 @@
+(check-sat)
+(assert (and p q))
+(set-info :status sat)
+(set-info :source text)
+(assert (! (> x 0) :named a))
+(assert (and (! p :named a) q))

@@ -1,0 +1,1 @@
+(assert (and (! p :named a) q))

@@ -1,0 +1,1 @@
+(assert (! (> x 0) :named a))

@@ -1,0 +1,5 @@
+(set-logic QF_UF)
+; comment
+(declare-const p Bool)
+(assert p)
+(check-sat)

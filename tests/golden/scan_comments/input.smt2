@@ -1,0 +1,6 @@
+; leading (check-sat)
+(assert ; inside ) a command
+ p)
+;c(
+(check-sat) ; trailing ) ( " |
+(exit)

@@ -1,0 +1,2 @@
+(set-option :a/b)
+(assert (f : p :/ q))

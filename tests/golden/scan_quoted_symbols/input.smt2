@@ -1,0 +1,7 @@
+(declare-const |a b| Int)
+(declare-const || Int)
+(declare-const |x
+y| Int)
+(declare-const |abc| Int)
+(declare-const abc Int)
+(assert (f |;(| |a\b| |)| |"|))

@@ -1,0 +1,6 @@
+(declare-const a Int)
+(push 1)
+(declare-const a Int)
+(pop 1)
+(check-sat)
+(declare-const a Int)

@@ -1,0 +1,3 @@
+(push 1)
+(declare-const c Int)
+(declare-fun c () Int)

@@ -1,0 +1,3 @@
+(declare-fun v () Int)
+(check-sat)
+(declare-const v Int)

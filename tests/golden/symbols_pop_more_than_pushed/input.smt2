@@ -1,0 +1,5 @@
+(push 2)
+(declare-const a Int)
+(check-sat)
+(pop 3)
+(check-sat)

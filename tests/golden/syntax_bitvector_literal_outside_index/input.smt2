@@ -1,0 +1,1 @@
+(assert (= bv5 v))

@@ -1,0 +1,1 @@
+(assert (forall () p))

@@ -1,0 +1,1 @@
+(declare-datatypes () ((Color red green)))

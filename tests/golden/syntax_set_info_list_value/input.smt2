@@ -1,0 +1,1 @@
+(set-info :source (a b))

@@ -1,0 +1,1 @@
+(assert ((_ extract hi 0) v))
