@@ -5,7 +5,7 @@
 
 namespace scrambler {
 
-std::vector<node*> commands;
+std::vector<node*>& commands = *new std::vector<node*>;
 
 namespace {
 bool any_command_appended = false;

@@ -35,8 +35,10 @@ void add_node(const char* s, node* c1 = nullptr, node* c2 = nullptr, node* c3 = 
 // Frees `n` and its whole subtree. The caller unlinks `n` first.
 void del_node(node* n);
 
-// The top-level commands read since the last write, in input order. Owns its nodes.
-extern std::vector<node*> commands;
+// The top-level commands read since the last write, in input order. Owns its
+// nodes. Never destroyed, so commands still held when the process exits stay
+// reachable rather than leaked.
+extern std::vector<node*>& commands;
 
 // Frees every command and forgets that any was appended (tests only).
 void reset_commands();
