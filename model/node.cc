@@ -8,24 +8,68 @@ namespace scrambler {
 std::vector<node*>& commands = *new std::vector<node*>;
 
 namespace {
+
 bool any_command_appended = false;
+
+// Freed nodes, linked through their first bytes; new ones are cut from
+// chunks that are never given back.
+union free_block {
+  free_block* next;
+  alignas(node) unsigned char storage[sizeof(node)];
+};
+free_block* free_blocks = nullptr;
+constexpr size_t blocks_per_chunk = 4096;
+
 }  // namespace
+
+// Under AddressSanitizer every node is its own allocation, so that a use
+// after del_node is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+
+void* node::operator new(size_t size) {
+  if (!pooled || size != sizeof(node)) return ::operator new(size);
+  if (free_blocks == nullptr) {
+    auto* chunk = static_cast<free_block*>(::operator new(sizeof(free_block) * blocks_per_chunk));
+    for (size_t i = 0; i < blocks_per_chunk; ++i) {
+      chunk[i].next = free_blocks;
+      free_blocks = &chunk[i];
+    }
+  }
+  free_block* block = free_blocks;
+  free_blocks = block->next;
+  return block;
+}
+
+void node::operator delete(void* p, size_t size) {
+  if (!pooled || size != sizeof(node)) {
+    ::operator delete(p);
+    return;
+  }
+  auto* block = static_cast<free_block*>(p);
+  block->next = free_blocks;
+  free_blocks = block;
+}
 
 void node::add_children(const std::vector<node*>* c) {
   children.insert(children.end(), c->begin(), c->end());
 }
 
-node* make_node(const std::vector<node*>* v) {
+node* make_node(std::vector<node*>* v) {
   node* n = new node;
-  n->children = *v;
+  n->children = std::move(*v);
+  v->clear();
   return n;
 }
 
-node* make_node(node* head, const std::vector<node*>* v) {
+node* make_node(node* head, std::vector<node*>* v) {
   node* n = new node;
-  n->children.reserve(v->size() + 1);
-  n->children.push_back(head);
-  n->children.insert(n->children.end(), v->begin(), v->end());
+  v->insert(v->begin(), head);
+  n->children = std::move(*v);
+  v->clear();
   return n;
 }
 
@@ -52,7 +96,8 @@ void add_node(const char* s, node* c1, node* c2, node* c3, node* c4) {
 }
 
 void del_node(node* n) {
-  std::vector<node*> pending{n};
+  static std::vector<node*> pending;
+  pending.push_back(n);
   while (!pending.empty()) {
     node* top = pending.back();
     pending.pop_back();

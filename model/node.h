@@ -17,12 +17,19 @@ struct node {
   // Appends the elements of `c` in order; `c` itself stays the caller's.
   void add_children(const std::vector<node*>* c);
   void set_parens_needed(bool b) { needs_parens = b; }
+
+  // Nodes come from a free list of fixed-size blocks: a script is millions
+  // of them, made and freed in bulk.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 };
 
-// List form: empty symbol, children = elements of `v`, bracketed. `v` stays the caller's.
-node* make_node(const std::vector<node*>* v);
-// Head form: empty symbol, children = `n` then the elements of `v`, bracketed.
-node* make_node(node* n, const std::vector<node*>* v);
+// List form: empty symbol, children = the elements of `v`, bracketed. The
+// elements move into the node, leaving `v` empty; `v` itself stays the caller's.
+node* make_node(std::vector<node*>* v);
+// Head form: empty symbol, children = `n` then the elements of `v`, bracketed;
+// `v` is left empty as in the list form.
+node* make_node(node* n, std::vector<node*>* v);
 // Text form: symbol = get_name(s) unless `s` is null; the non-null children
 // are appended in order; a non-empty symbol without children is a bare leaf.
 node* make_node(const char* s, node* first = nullptr, node* second = nullptr);

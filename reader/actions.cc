@@ -32,7 +32,12 @@ node* symbol_node(const char* text, node* first, std::vector<node*>* rest) {
   return n;
 }
 
-std::vector<node*>* new_list(node* item) { return new std::vector<node*>{item}; }
+std::vector<node*>* new_list(node* item) {
+  auto* list = new std::vector<node*>;
+  list->reserve(4);  // room for a head too, as most lists are short
+  list->push_back(item);
+  return list;
+}
 
 std::vector<node*>* append(std::vector<node*>* list, node* item) {
   list->push_back(item);

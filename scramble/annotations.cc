@@ -23,7 +23,7 @@ std::string replace_annot_name(const std::string& t) {
   if (it != names.end()) return it->second;
   std::string replacement = make_annot_name(name_idx);
   name_idx++;
-  names.emplace(t, replacement);
+  bind_name(t, replacement);
   return replacement;
 }
 

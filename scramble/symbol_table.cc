@@ -24,12 +24,24 @@ struct scope_run {
 
 std::vector<scope_run> scopes;
 
+// One bit per hash of every text ever bound in `names`: a clear bit proves a
+// text unbound without a lookup, which spares most tokens (operators,
+// numerals, undeclared symbols) the table.
+constexpr size_t filter_bits = size_t{1} << 20;
+std::vector<bool> ever_bound(filter_bits);
+
+size_t filter_slot(std::string_view text) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (unsigned char c : text) h = (h ^ c) * 16777619u;
+  return h & (filter_bits - 1);
+}
+
 void undo_declarations(const NameMap& undo) {
   for (const auto& [symbol, saved] : undo) {
     if (saved.empty()) {
       names.erase(symbol);
     } else {
-      names[symbol] = saved;
+      bind_name(symbol, saved);
     }
   }
 }
@@ -37,8 +49,19 @@ void undo_declarations(const NameMap& undo) {
 }  // namespace
 
 std::string get_name(std::string_view n) {
+  if (!ever_bound[filter_slot(n)]) return std::string(n);
   auto it = names.find(n);
   return it != names.end() ? it->second : std::string(n);
+}
+
+void bind_name(std::string_view symbol, std::string_view binding) {
+  ever_bound[filter_slot(symbol)] = true;
+  auto it = names.find(symbol);
+  if (it == names.end()) {
+    names.emplace(symbol, binding);
+  } else {
+    it->second = binding;
+  }
 }
 
 void set_new_name(std::string_view n) {
@@ -46,7 +69,7 @@ void set_new_name(std::string_view n) {
     if (names.contains(n)) {
       fail(stderr, std::string("ERROR duplicate name declaration at top-level: ").append(n));
     }
-    names.emplace(n, n);
+    bind_name(n, n);
     return;
   }
   if (scopes.back().count > 1) {
@@ -56,13 +79,8 @@ void set_new_name(std::string_view n) {
   NameMap& undo = scopes.back().undo;
   if (undo.contains(n)) fail(stderr, std::string("ERROR duplicate name declaration: ").append(n));
   auto it = names.find(n);
-  if (it == names.end()) {
-    undo.emplace(n, std::string());
-    names.emplace(n, n);
-  } else {
-    undo.emplace(n, it->second);
-    it->second = n;
-  }
+  undo.emplace(n, it == names.end() ? std::string() : it->second);
+  bind_name(n, n);
 }
 
 void push_namespaces(uint64_t count) {
@@ -104,6 +122,7 @@ std::string make_name(int n) { return std::string("x").append(std::to_string(n))
 
 void reset_symbol_table() {
   names.clear();
+  ever_bound.assign(filter_bits, false);
   permuted_names.clear();
   scopes.clear();
   name_idx = 1;

@@ -30,6 +30,8 @@ extern int name_idx;
 
 // The binding of `n` in `names`, else `n` itself.
 std::string get_name(std::string_view n);
+// Binds `symbol` to `binding` in `names`. Every binding is made through here.
+void bind_name(std::string_view symbol, std::string_view binding);
 // Declares `n` in the innermost open scope (or at top level); a duplicate
 // ends the run with its message on standard error.
 void set_new_name(std::string_view n);

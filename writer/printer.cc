@@ -75,6 +75,13 @@ class term_writer {
     if (frames_.size() >= 2 && frames_[frames_.size() - 2].renamed == n) {
       symbol = &frames_[frames_.size() - 2].new_name;
     }
+    // Most nodes are leaves, which no annotation setting touches.
+    if (n->children.empty()) {
+      if (n->needs_parens) out_ += '[';
+      if (!symbol->empty()) write_symbol(out_, *symbol);
+      if (n->needs_parens) out_ += ']';
+      return;
+    }
 
     if (!no_scramble && !keep_) {
       while (n->symbol == "!" && !n->children.empty()) n = n->children[0];
@@ -110,12 +117,7 @@ class term_writer {
       }
     }
 
-    frame f{n, 0, skipped, !symbol->empty(), renamed, std::move(new_name), std::move(lifted)};
-    if (n->children.empty()) {
-      close(f);
-    } else {
-      frames_.push_back(std::move(f));
-    }
+    frames_.push_back({n, 0, skipped, !symbol->empty(), renamed, std::move(new_name), std::move(lifted)});
   }
 
   void close(const frame& f) {

@@ -16,6 +16,8 @@
 # The program runs in the scratch directory as "scrambler" found on PATH, so
 # the help text names it that way.
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var PROG CASE_DIR WORK_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_case.cmake needs -D${var}=...")
