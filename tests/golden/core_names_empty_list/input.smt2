@@ -1,0 +1,5 @@
+(declare-fun p () Bool)
+(assert (! p :named a))
+(assert p)
+(check-sat)
+(assert (! (not p) :named b))

@@ -1,0 +1,6 @@
+(declare-fun p () Bool)
+(assert (! p :named a3))
+(assert (! p :named B))
+(assert (! p :named b))
+(assert (! p :named a10))
+(check-sat)

@@ -1,0 +1,5 @@
+(declare-fun p () Bool)
+(assert (! p :named a))
+(assert (! (not p) :named b))
+(assert (! (and p p) :named c))
+(check-sat)

@@ -1,0 +1,3 @@
+(check-sat)
+(assert p)
+(get-model)

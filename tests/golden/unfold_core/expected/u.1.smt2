@@ -1,0 +1,3 @@
+['declare-fun','v',[],'Int'].
+['assert',['<','0','v']].
+['check-sat'].

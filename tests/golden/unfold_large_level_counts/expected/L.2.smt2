@@ -1,0 +1,2 @@
+['declare-fun','a',[],'Int'].
+['check-sat'].

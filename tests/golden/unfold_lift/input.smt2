@@ -1,0 +1,7 @@
+(assert (! (< a 0) :weight 1 :named n))
+(check-sat)
+(push 1)
+(assert (and (! p :named b) q))
+(check-sat)
+(pop 1)
+(check-sat)

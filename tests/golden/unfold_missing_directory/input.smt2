@@ -1,0 +1,4 @@
+(declare-fun a () Int)
+(check-sat)
+(check-sat)
+(check-sat)

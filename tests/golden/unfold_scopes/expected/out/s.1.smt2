@@ -1,0 +1,5 @@
+['set-info',':status','unsat'].
+['set-logic','QF_LIA'].
+['declare-fun','a',[],'Int'].
+['assert',['>','a','0']].
+['check-sat'].

@@ -1,0 +1,9 @@
+['set-info',':status','unsat'].
+['set-logic','QF_LIA'].
+['declare-fun','a',[],'Int'].
+['assert',['>','a','0']].
+['get-value',['a']].
+['declare-fun','b',[],'Int'].
+['assert',['<','b','a']].
+['assert',['=','b','2']].
+['check-sat'].

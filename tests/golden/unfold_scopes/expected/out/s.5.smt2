@@ -1,0 +1,7 @@
+['set-info',':status','unsat'].
+['set-logic','QF_LIA'].
+['declare-fun','a',[],'Int'].
+['assert',['>','a','0']].
+['get-value',['a']].
+['assert',['>','a','5']].
+['check-sat'].

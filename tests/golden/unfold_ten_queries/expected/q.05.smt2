@@ -1,0 +1,3 @@
+['declare-fun','a',[],'Int'].
+['assert',['>','a','5']].
+['check-sat'].
