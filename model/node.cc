@@ -1,5 +1,10 @@
 #include "model/node.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
+
+#include "model/fail.h"
 #include "scramble/permute.h"
 #include "scramble/symbol_table.h"
 
@@ -18,7 +23,19 @@ union free_block {
   alignas(node) unsigned char storage[sizeof(node)];
 };
 free_block* free_blocks = nullptr;
-constexpr size_t blocks_per_chunk = 4096;
+
+// Chunks are huge-page sized and aligned, and the kernel is asked to back
+// them with huge pages: a large script holds millions of nodes, and fewer
+// page-table walks make both reading and writing faster.
+constexpr size_t chunk_bytes = size_t{2} << 20;
+constexpr size_t blocks_per_chunk = chunk_bytes / sizeof(free_block);
+
+free_block* new_chunk() {
+  void* chunk = std::aligned_alloc(chunk_bytes, chunk_bytes);
+  if (chunk == nullptr) fail(stderr, "ERROR: memory exhausted");
+  madvise(chunk, chunk_bytes, MADV_HUGEPAGE);
+  return static_cast<free_block*>(chunk);
+}
 
 }  // namespace
 
@@ -33,8 +50,8 @@ constexpr bool pooled = true;
 void* node::operator new(size_t size) {
   if (!pooled || size != sizeof(node)) return ::operator new(size);
   if (free_blocks == nullptr) {
-    auto* chunk = static_cast<free_block*>(::operator new(sizeof(free_block) * blocks_per_chunk));
-    for (size_t i = 0; i < blocks_per_chunk; ++i) {
+    free_block* chunk = new_chunk();
+    for (size_t i = blocks_per_chunk; i-- > 0;) {
       chunk[i].next = free_blocks;
       free_blocks = &chunk[i];
     }

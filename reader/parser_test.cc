@@ -107,5 +107,11 @@ TEST_F(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
   }
 }
 
+TEST_F(ParserDeathTest, AnUnreadableInputIsAnError) {
+  ASSERT_NE(std::freopen("/", "r", stdin), nullptr);
+  reset_scanner();
+  EXPECT_EXIT(yyparse(), ::testing::ExitedWithCode(1), "^ERROR reading input: Is a directory\n$");
+}
+
 }  // namespace
 }  // namespace scrambler
