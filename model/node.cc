@@ -1,10 +1,6 @@
 #include "model/node.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
-
-#include "model/fail.h"
+#include "model/block_pool.h"
 #include "scramble/permute.h"
 #include "scramble/symbol_table.h"
 
@@ -13,62 +9,20 @@ namespace scrambler {
 std::vector<node*>& commands = *new std::vector<node*>;
 
 namespace {
-
 bool any_command_appended = false;
-
-// Freed nodes, linked through their first bytes; new ones are cut from
-// chunks that are never given back.
-union free_block {
-  free_block* next;
-  alignas(node) unsigned char storage[sizeof(node)];
-};
-free_block* free_blocks = nullptr;
-
-// Chunks are huge-page sized and aligned, and the kernel is asked to back
-// them with huge pages: a large script holds millions of nodes, and fewer
-// page-table walks make both reading and writing faster.
-constexpr size_t chunk_bytes = size_t{2} << 20;
-constexpr size_t blocks_per_chunk = chunk_bytes / sizeof(free_block);
-
-free_block* new_chunk() {
-  void* chunk = std::aligned_alloc(chunk_bytes, chunk_bytes);
-  if (chunk == nullptr) fail(stderr, "ERROR: memory exhausted");
-  madvise(chunk, chunk_bytes, MADV_HUGEPAGE);
-  return static_cast<free_block*>(chunk);
-}
-
 }  // namespace
 
-// Under AddressSanitizer every node is its own allocation, so that a use
-// after del_node is caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool pooled = false;
-#else
-constexpr bool pooled = true;
-#endif
-
 void* node::operator new(size_t size) {
-  if (!pooled || size != sizeof(node)) return ::operator new(size);
-  if (free_blocks == nullptr) {
-    free_block* chunk = new_chunk();
-    for (size_t i = blocks_per_chunk; i-- > 0;) {
-      chunk[i].next = free_blocks;
-      free_blocks = &chunk[i];
-    }
-  }
-  free_block* block = free_blocks;
-  free_blocks = block->next;
-  return block;
+  if (size != sizeof(node)) return ::operator new(size);
+  return block_pool<sizeof(node), alignof(node)>::take();
 }
 
 void node::operator delete(void* p, size_t size) {
-  if (!pooled || size != sizeof(node)) {
+  if (size != sizeof(node)) {
     ::operator delete(p);
-    return;
+  } else {
+    block_pool<sizeof(node), alignof(node)>::give(p);
   }
-  auto* block = static_cast<free_block*>(p);
-  block->next = free_blocks;
-  free_blocks = block;
 }
 
 void node::add_children(const std::vector<node*>* c) {

@@ -18,8 +18,8 @@ struct node {
   void add_children(const std::vector<node*>* c);
   void set_parens_needed(bool b) { needs_parens = b; }
 
-  // Nodes come from a free list of fixed-size blocks: a script is millions
-  // of them, made and freed in bulk.
+  // Nodes come from a block pool: a script is millions of them, made and
+  // freed in bulk.
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size);
 };

@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/block_pool.h"
+
 namespace scrambler {
 
 // Hashes std::string and anything viewable as one, so lookups by a token's
@@ -17,7 +19,8 @@ struct string_hash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-using NameMap = std::unordered_map<std::string, std::string, string_hash, std::equal_to<>>;
+using NameMap = std::unordered_map<std::string, std::string, string_hash, std::equal_to<>,
+                                   pool_allocator<std::pair<const std::string, std::string>>>;
 using StringSet = std::unordered_set<std::string, string_hash, std::equal_to<>>;
 
 // Current binding of every declared symbol and of every annotation name the

@@ -21,6 +21,9 @@ namespace {
 // name_permutation[i] is the number generated name i is written as; entry 0 is unused.
 std::vector<int> name_permutation{0};
 
+// The lines of commands already rendered by settle_command, until written.
+std::unordered_map<const node*, std::string> settled_lines;
+
 int priority_of(const node* n) {
   auto it = sort_priorities.find(n->symbol);
   return it == sort_priorities.end() ? 0 : it->second;
@@ -86,20 +89,36 @@ void extend_name_permutation() {
   }
 }
 
+void settle_command(node* n, bool keep_annotations) {
+  std::string line;
+  if (!render_command(line, n, keep_annotations)) return;
+  for (node* child : n->children) del_node(child);
+  n->children.clear();
+  settled_lines.emplace(n, std::move(line));
+}
+
 void print_scrambled(std::FILE* out, bool keep_annotations) {
   sort_command_list();
   shuffle_stretches("declare-fun");
   shuffle_stretches("assert");
   extend_name_permutation();
   for (node* n : commands) {
-    if (!print_command(out, n, keep_annotations)) {
-      fail(stderr, std::string("ERROR writing output: ") + std::strerror(errno));
+    bool written;
+    if (auto settled = settled_lines.find(n); settled != settled_lines.end()) {
+      written = write_line(out, settled->second);
+      settled_lines.erase(settled);
+    } else {
+      written = print_command(out, n, keep_annotations);
     }
+    if (!written) fail(stderr, std::string("ERROR writing output: ") + std::strerror(errno));
     del_node(n);
   }
   commands.clear();
 }
 
-void reset_ordering() { name_permutation.assign(1, 0); }
+void reset_ordering() {
+  name_permutation.assign(1, 0);
+  settled_lines.clear();
+}
 
 }  // namespace scrambler

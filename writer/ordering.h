@@ -25,6 +25,13 @@ void sort_command_list();
 // placed keep their image, so a name reads the same in every piece.
 void extend_name_permutation();
 
+// Renders command `n`, just read, to its line and frees its tree, when no
+// later event can change that line: the caller has checked that no
+// annotation name is renamed or lifted, and every symbol shaped like a
+// generated name must already have its image. Keeps a large piece small while
+// it waits for its check-sat; print_scrambled writes the stored line.
+void settle_command(node* n, bool keep_annotations);
+
 // Writes one piece: sorts, shuffles the stretches of declare-fun and of
 // assert commands, extends the name permutation, writes every command to
 // `out` and frees it. `commands` is empty afterwards. A failed write ends the

@@ -52,6 +52,10 @@ class term_writer {
  public:
   term_writer(std::string& out, bool keep) : out_(out), keep_(keep) {}
 
+  // False once a symbol shaped like a generated name was written that the
+  // permutation does not cover yet.
+  bool settled() const { return settled_; }
+
   void write(const node* root) {
     open(root);
     while (!frames_.empty()) {
@@ -78,7 +82,7 @@ class term_writer {
     // Most nodes are leaves, which no annotation setting touches.
     if (n->children.empty()) {
       if (n->needs_parens) out_ += '[';
-      if (!symbol->empty()) write_symbol(out_, *symbol);
+      if (!symbol->empty()) symbol_out(*symbol);
       if (n->needs_parens) out_ += ']';
       return;
     }
@@ -105,7 +109,7 @@ class term_writer {
     }
 
     if (n->needs_parens) out_ += '[';
-    if (!symbol->empty()) write_symbol(out_, *symbol);
+    if (!symbol->empty()) symbol_out(*symbol);
     if (!lifted.empty()) out_ += ",['!'";
 
     const node* renamed = nullptr;
@@ -123,44 +127,64 @@ class term_writer {
   void close(const frame& f) {
     if (!f.lifted.empty()) {
       out_ += ",':named',";
-      write_symbol(out_, f.lifted);
+      symbol_out(f.lifted);
       out_ += ']';
     }
     if (f.n->needs_parens) out_ += ']';
   }
 
+  void symbol_out(std::string_view text) { settled_ &= write_symbol(out_, text); }
+
   std::string& out_;
   bool keep_;
+  bool settled_ = true;
   std::vector<frame> frames_;
 };
 
 }  // namespace
 
-void write_symbol(std::string& out, std::string_view text) {
+bool write_symbol(std::string& out, std::string_view text) {
+  bool settled = true;
   // Only texts shaped like a generated name can be keys of permuted_names.
   if (text.size() > 1 && text[0] == 'x' && text[1] >= '1' && text[1] <= '9') {
     auto it = permuted_names.find(text);
-    if (it != permuted_names.end()) text = it->second;
+    if (it != permuted_names.end()) {
+      text = it->second;
+    } else {
+      settled = false;
+    }
   }
   out += '\'';
   append_escaped(out, text);
   out += '\'';
+  return settled;
 }
 
 void print_node(std::string& out, const node* n, bool keep_annotations) {
   term_writer(out, keep_annotations).write(n);
 }
 
-bool print_command(std::FILE* out, const node* n, bool keep_annotations) {
+bool render_command(std::string& line, const node* n, bool keep_annotations) {
   if (n->symbol == "set-info" && (n->children.empty() || n->children[0]->symbol != ":status")) {
     return true;
   }
-  static std::string line;
-  line.clear();
-  print_node(line, n, keep_annotations);
+  term_writer writer(line, keep_annotations);
+  writer.write(n);
   line += ".\n";
+  return writer.settled();
+}
+
+bool write_line(std::FILE* out, std::string_view line) {
+  if (line.empty()) return true;
   std::fwrite(line.data(), 1, line.size(), out);
   return std::fflush(out) == 0 && !std::ferror(out);
+}
+
+bool print_command(std::FILE* out, const node* n, bool keep_annotations) {
+  static std::string line;
+  line.clear();
+  render_command(line, n, keep_annotations);
+  return write_line(out, line);
 }
 
 }  // namespace scrambler
