@@ -24,11 +24,12 @@ struct scope_run {
 
 std::vector<scope_run> scopes;
 
-// One bit per hash of every text ever bound in `names`: a clear bit proves a
-// text unbound without a lookup, which spares most tokens (operators,
-// numerals, undeclared symbols) the table.
+// One bit per hash of every text ever bound in `names` to another text. A
+// declaration binds a symbol to itself, so for a text whose bit is clear
+// every binding it ever had is the text itself, and get_name needs no lookup:
+// only annotation names the writer has replaced set bits.
 constexpr size_t filter_bits = size_t{1} << 20;
-std::vector<bool> ever_bound(filter_bits);
+std::vector<bool> ever_renamed(filter_bits);
 
 size_t filter_slot(std::string_view text) {
   uint32_t h = 2166136261u;  // FNV-1a
@@ -49,13 +50,13 @@ void undo_declarations(const NameMap& undo) {
 }  // namespace
 
 std::string get_name(std::string_view n) {
-  if (!ever_bound[filter_slot(n)]) return std::string(n);
+  if (!ever_renamed[filter_slot(n)]) return std::string(n);
   auto it = names.find(n);
   return it != names.end() ? it->second : std::string(n);
 }
 
 void bind_name(std::string_view symbol, std::string_view binding) {
-  ever_bound[filter_slot(symbol)] = true;
+  if (binding != symbol) ever_renamed[filter_slot(symbol)] = true;
   auto it = names.find(symbol);
   if (it == names.end()) {
     names.emplace(symbol, binding);
@@ -122,7 +123,7 @@ std::string make_name(int n) { return std::string("x").append(std::to_string(n))
 
 void reset_symbol_table() {
   names.clear();
-  ever_bound.assign(filter_bits, false);
+  ever_renamed.assign(filter_bits, false);
   permuted_names.clear();
   scopes.clear();
   name_idx = 1;
