@@ -72,7 +72,9 @@ size_t read_input(char* buf, size_t max_size) {
   while (n < max_size) {
     int c = getc_unlocked(stdin);
     if (c == EOF) {
-      if (std::ferror(stdin)) fail(stderr, std::string("ERROR reading input: ") + std::strerror(errno));
+      if (std::ferror(stdin)) {
+        fail(stderr, std::string("ERROR reading input: ") + std::strerror(errno));
+      }
       break;
     }
     buf[n++] = static_cast<char>(c);

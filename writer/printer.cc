@@ -121,7 +121,8 @@ class term_writer {
       }
     }
 
-    frames_.push_back({n, 0, skipped, !symbol->empty(), renamed, std::move(new_name), std::move(lifted)});
+    frames_.push_back(
+        {n, 0, skipped, !symbol->empty(), renamed, std::move(new_name), std::move(lifted)});
   }
 
   void close(const frame& f) {
