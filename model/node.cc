@@ -45,8 +45,12 @@ node* make_node(node* head, std::vector<node*>* v) {
 }
 
 node* make_node(const char* s, node* first, node* second) {
+  return make_node(s == nullptr ? std::string_view() : std::string_view(s), first, second);
+}
+
+node* make_node(std::string_view s, node* first, node* second) {
   node* n = new node;
-  if (s != nullptr && *s != '\0') n->symbol = get_name(s);
+  if (!s.empty()) n->symbol = get_name(s);
   if (first != nullptr) n->children.push_back(first);
   if (second != nullptr) n->children.push_back(second);
   if (!n->symbol.empty() && n->children.empty()) n->needs_parens = false;

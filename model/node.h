@@ -2,6 +2,7 @@
 #define SCRAMBLER_MODEL_NODE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace scrambler {
@@ -32,6 +33,7 @@ node* make_node(std::vector<node*>* v);
 node* make_node(node* n, std::vector<node*>* v);
 // Text form: symbol = get_name(s) unless `s` is null; the non-null children
 // are appended in order; a non-empty symbol without children is a bare leaf.
+node* make_node(std::string_view s, node* first = nullptr, node* second = nullptr);
 node* make_node(const char* s, node* first = nullptr, node* second = nullptr);
 
 // Makes the command node `s` (bracketed even without children) with the

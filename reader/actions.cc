@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "model/fail.h"
 #include "model/node.h"
@@ -11,9 +12,29 @@
 
 namespace scrambler {
 
-node* leaf(char* text) {
-  node* n = make_node(text);
+namespace {
+// Lengths of the token texts that hold NUL bytes; almost always empty.
+std::unordered_map<const char*, size_t> token_lengths;
+}  // namespace
+
+std::string_view token_text(const char* text) {
+  if (!token_lengths.empty()) {
+    auto it = token_lengths.find(text);
+    if (it != token_lengths.end()) return std::string_view(text, it->second);
+  }
+  return std::string_view(text);
+}
+
+void note_token_length(const char* text, size_t length) { token_lengths[text] = length; }
+
+void free_token(char* text) {
+  if (!token_lengths.empty()) token_lengths.erase(text);
   std::free(text);
+}
+
+node* leaf(char* text) {
+  node* n = make_node(token_text(text));
+  free_token(text);
   return n;
 }
 
@@ -25,7 +46,7 @@ node* list_node(std::vector<node*>* items) {
   return n;
 }
 
-node* symbol_node(const char* text, node* first, std::vector<node*>* rest) {
+node* symbol_node(std::string_view text, node* first, std::vector<node*>* rest) {
   node* n = make_node(text, first);
   n->add_children(rest);
   delete rest;
@@ -45,8 +66,8 @@ std::vector<node*>* append(std::vector<node*>* list, node* item) {
 }
 
 node* attribute(char* keyword, node* value) {
-  node* n = make_node(keyword, value);
-  std::free(keyword);
+  node* n = make_node(token_text(keyword), value);
+  free_token(keyword);
   n->set_parens_needed(false);
   return n;
 }
@@ -60,9 +81,10 @@ std::vector<node*>* declare_let_bindings(let_binding_list* bindings) {
   auto* nodes = new std::vector<node*>;
   nodes->reserve(bindings->size());
   for (let_binding_pair* binding : *bindings) {
-    set_new_name(binding->first);
-    nodes->push_back(make_node(binding->first, binding->second));
-    std::free(binding->first);
+    std::string_view symbol = token_text(binding->first);
+    set_new_name(symbol);
+    nodes->push_back(make_node(symbol, binding->second));
+    free_token(binding->first);
     delete binding;
   }
   delete bindings;
@@ -87,14 +109,14 @@ node* quantifier_term(const char* binder, std::vector<node*>* variables, node* b
 std::vector<node*>* declare_variable(std::vector<node*>* variables, char* symbol, node* sort) {
   if (variables == nullptr) variables = new std::vector<node*>;
   push_namespace();
-  set_new_name(symbol);
-  variables->push_back(make_node(symbol, sort));
-  std::free(symbol);
+  set_new_name(token_text(symbol));
+  variables->push_back(make_node(token_text(symbol), sort));
+  free_token(symbol);
   return variables;
 }
 
 node* declared_leaf(char* symbol) {
-  set_new_name(symbol);
+  set_new_name(token_text(symbol));
   return leaf(symbol);
 }
 

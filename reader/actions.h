@@ -1,7 +1,9 @@
 #ifndef SCRAMBLER_READER_ACTIONS_H_
 #define SCRAMBLER_READER_ACTIONS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +16,14 @@ struct node;
 using let_binding_pair = std::pair<char*, node*>;
 using let_binding_list = std::vector<let_binding_pair*>;
 
+// The text of a token made by the scanner. A string literal or quoted symbol
+// may hold NUL bytes; the scanner notes the length of such a text, which is
+// then used instead of the terminating NUL.
+std::string_view token_text(const char* text);
+void note_token_length(const char* text, size_t length);
+// Releases a token text (and its noted length).
+void free_token(char* text);
+
 // Each helper below takes over what it is given: token texts are freed,
 // lists are deleted after their elements have moved into the new node.
 
@@ -24,7 +34,7 @@ node* empty_node();
 // A bracketed list of the elements of `items`.
 node* list_node(std::vector<node*>* items);
 // A symbol node `text` whose children are `first` followed by `rest`.
-node* symbol_node(const char* text, node* first, std::vector<node*>* rest);
+node* symbol_node(std::string_view text, node* first, std::vector<node*>* rest);
 // A new list holding `item`, and `item` appended to `list`.
 std::vector<node*>* new_list(node* item);
 std::vector<node*>* append(std::vector<node*>* list, node* item);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/actions.h"
 #include "reader/smtlib_parser.h"
 #include "tests/unit/support.h"
 
@@ -20,8 +21,8 @@ std::vector<std::string> tokens(const std::string& text) {
     std::string entry = std::to_string(code);
     if (code >= BINCONSTANT && code <= KEYWORD) {
       entry += ':';
-      entry += yylval.string;
-      std::free(yylval.string);
+      entry += token_text(yylval.string);
+      free_token(yylval.string);
     }
     out.push_back(entry);
   }
@@ -59,6 +60,7 @@ TEST(Scanner, TokensOfEdgeCases) {
       {"x ;c(", {tok(SYMBOL, "x")}},
       {"QF_BV[32]", {tok(SYMBOL, "QF_BV"), tok(NUMERAL, "32")}},
       {"a\r\nb\tc", {tok(SYMBOL, "a"), tok(SYMBOL, "b"), tok(SYMBOL, "c")}},
+      {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5), {tok(STRING, q + std::string("a\0b", 3) + q), tok(SYMBOL, std::string("|c\0|", 4))}},
       {q + "unterminated", {}},
       {"|unterminated", {}},
   };
@@ -95,7 +97,7 @@ TEST(Scanner, TakesNothingAfterTheParenthesisThatClosesACommand) {
     for (int i = 0; i < c.tokens_to_read; ++i) {
       int code = yylex();
       ASSERT_NE(code, 0);
-      if (code >= BINCONSTANT && code <= KEYWORD) std::free(yylval.string);
+      if (code >= BINCONSTANT && code <= KEYWORD) free_token(yylval.string);
     }
     EXPECT_EQ(std::getc(stdin), c.next);
   }

@@ -59,7 +59,7 @@ using namespace scrambler;
 %type <bindinglist> let_bindings
 
 /* Only the lookahead given up by cmd_error is ever discarded. */
-%destructor { std::free($$); } <string>
+%destructor { free_token($$); } <string>
 
 %start single_command
 
@@ -167,7 +167,7 @@ cmd_set_option:
   ;
 
 cmd_get_info:
-    '(' TK_GET_INFO KEYWORD ')' { std::free($3); }
+    '(' TK_GET_INFO KEYWORD ')' { free_token($3); }
   ;
 
 cmd_set_info:
@@ -292,7 +292,7 @@ sort_list:
 a_sort:
     SYMBOL { $$ = leaf($1); }
   | '(' TK_UNDERSCORE SYMBOL int_list ')' { $$ = symbol_node("_", leaf($3), $4); }
-  | '(' SYMBOL sort_list ')' { $$ = symbol_node($2, nullptr, $3); std::free($2); $$->set_parens_needed(true); }
+  | '(' SYMBOL sort_list ')' { $$ = symbol_node(token_text($2), nullptr, $3); free_token($2); $$->set_parens_needed(true); }
   ;
 
 sort_param_list:
