@@ -37,15 +37,21 @@ void append_escaped(std::string& out, std::string_view text) {
   out.append(text, plain_from);
 }
 
-// A node being written whose children are still to come.
+// A node being written whose children are still to come. Frames stay small,
+// as a deep term has one per level.
 struct frame {
   const node* n;
   size_t next_child;
-  size_t skipped;         // position of a :named attribute lifted out, or 0
-  bool comma_first;       // the node wrote a symbol, so its first child needs a comma
-  const node* renamed;    // the :named value written under another name, if any
-  std::string new_name;   // that name
-  std::string lifted;     // the name written at the top of an assertion
+  size_t skipped;    // position of a :named attribute lifted out, or 0
+  int names;         // index of this node's annotation_names, or -1
+  bool comma_first;  // the node wrote a symbol, so its first child needs a comma
+};
+
+// What an annotation setting changes in the writing of one node.
+struct annotation_names {
+  const node* renamed;   // the :named value written under another name, if any
+  std::string new_name;  // that name
+  std::string lifted;    // the name written at the top of an assertion
 };
 
 class term_writer {
@@ -76,8 +82,9 @@ class term_writer {
   void open(const node* n) {
     // The value of a :named attribute that its annotation renames.
     const std::string* symbol = &n->symbol;
-    if (frames_.size() >= 2 && frames_[frames_.size() - 2].renamed == n) {
-      symbol = &frames_[frames_.size() - 2].new_name;
+    if (frames_.size() >= 2) {
+      int names = frames_[frames_.size() - 2].names;
+      if (names >= 0 && names_[names].renamed == n) symbol = &names_[names].new_name;
     }
     // Most nodes are leaves, which no annotation setting touches.
     if (n->children.empty()) {
@@ -121,15 +128,22 @@ class term_writer {
       }
     }
 
-    frames_.push_back(
-        {n, 0, skipped, !symbol->empty(), renamed, std::move(new_name), std::move(lifted)});
+    int names = -1;
+    if (renamed != nullptr || !lifted.empty()) {
+      names = static_cast<int>(names_.size());
+      names_.push_back({renamed, std::move(new_name), std::move(lifted)});
+    }
+    frames_.push_back({n, 0, skipped, names, !symbol->empty()});
   }
 
   void close(const frame& f) {
-    if (!f.lifted.empty()) {
-      out_ += ",':named',";
-      symbol_out(f.lifted);
-      out_ += ']';
+    if (f.names >= 0) {
+      if (!names_.back().lifted.empty()) {
+        out_ += ",':named',";
+        symbol_out(names_.back().lifted);
+        out_ += ']';
+      }
+      names_.pop_back();
     }
     if (f.n->needs_parens) out_ += ']';
   }
@@ -140,6 +154,7 @@ class term_writer {
   bool keep_;
   bool settled_ = true;
   std::vector<frame> frames_;
+  std::vector<annotation_names> names_;  // one for each frame whose names is set
 };
 
 }  // namespace
