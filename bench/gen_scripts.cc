@@ -2,7 +2,10 @@
 // the arguments: the random source has a fixed seed and no clock is read.
 //
 //   gen_scripts flat OUT MB          declarations and assertions, about MB * 10^6 bytes
+//   gen_scripts flat_bv OUT MB       the same in QF_BV, about MB * 10^6 bytes
 //   gen_scripts deep OUT LEVELS      a (not (not ... p)) and a let chain, LEVELS deep each
+//   gen_scripts deep_not OUT LEVELS  only the (not (not ... p)), LEVELS deep
+//   gen_scripts deep_let OUT LEVELS  only the let chain, LEVELS deep
 //   gen_scripts incremental OUT N    N blocks of push / assert / check-sat / pop
 //   gen_scripts named OUT N          N named assertions, check-sat, get-unsat-core
 
@@ -176,6 +179,233 @@ class Terms {
   uint64_t bools_ = 0;
 };
 
+// Random QF_BV terms over bit-vector constants of the widths in kWidths
+// (named s<width>_<k>) and boolean constants q0, q1, ...; every term is well
+// sorted, so solvers read the script without complaint.
+class BvTerms {
+ public:
+  static constexpr uint64_t kWidths[] = {8, 16, 32, 64};
+  static constexpr int kWidthCount = 4;
+
+  BvTerms(Random& random, Output& out) : random_(random), out_(out) {}
+
+  // Declares a constant of a random width, or a boolean one now and then.
+  void declare_some_constant() {
+    if (random_.below(8) == 0) {
+      declare_bool();
+    } else {
+      declare_bv(static_cast<int>(random_.below(kWidthCount)));
+    }
+  }
+  void declare_bv(int width_index) {
+    const uint64_t width = kWidths[width_index];
+    if (random_.below(2) == 0) {
+      out_ << "(declare-fun s" << width << "_" << counts_[width_index]++ << " () (_ BitVec " << width << "))\n";
+    } else {
+      out_ << "(declare-const s" << width << "_" << counts_[width_index]++ << " (_ BitVec " << width << "))\n";
+    }
+  }
+  void declare_bool() { out_ << "(declare-fun q" << bools_++ << " () Bool)\n"; }
+
+  void bool_term(int depth) {
+    if (depth <= 0) {
+      atom(1);
+      return;
+    }
+    switch (random_.below(9)) {
+      case 0:
+      case 1: nary("and", 2 + random_.below(2), depth); break;
+      case 2:
+      case 3: nary("or", 2 + random_.below(3), depth); break;
+      case 4: nary("not", 1, depth); break;
+      case 5: nary("=>", 2, depth); break;
+      case 6:
+        out_ << "(ite ";
+        bool_term(depth - 1);
+        out_ << " ";
+        atom(1);
+        out_ << " ";
+        atom(1);
+        out_ << ")";
+        break;
+      case 7: {
+        // The binder's names are reused: each let closes its scope again.
+        const int w = static_cast<int>(random_.below(kWidthCount));
+        const uint64_t width = kWidths[w];
+        out_ << "(let ((t" << width << "a ";
+        bv_term(w, 1);
+        out_ << ") (t" << width << "b ";
+        bv_term(w, 1);
+        out_ << ")) (or (" << (random_.below(2) == 0 ? "bvult" : "bvsle") << " t" << width << "a t" << width
+             << "b) ";
+        bool_term(depth - 1);
+        out_ << "))";
+        break;
+      }
+      default: atom(2); break;
+    }
+  }
+
+ private:
+  void nary(std::string_view op, uint64_t arity, int depth) {
+    out_ << "(" << op;
+    for (uint64_t i = 0; i < arity; ++i) {
+      out_ << " ";
+      bool_term(depth - 1);
+    }
+    out_ << ")";
+  }
+
+  void atom(int depth) {
+    static constexpr std::string_view relations[] = {"bvult", "bvslt", "bvule", "bvsle", "=", "distinct"};
+    const uint64_t choice = random_.below(8);
+    if (choice >= 6) {
+      out_ << "q" << random_.below(bools_);
+      return;
+    }
+    const int w = static_cast<int>(random_.below(kWidthCount));
+    out_ << "(" << relations[choice] << " ";
+    bv_term(w, depth);
+    out_ << " ";
+    bv_term(w, depth);
+    if (choice == 5 && random_.below(2) == 0) {
+      out_ << " ";
+      bv_term(w, depth);
+    }
+    out_ << ")";
+  }
+
+  void constant(int w) {
+    out_ << "s" << kWidths[w] << "_" << random_.below(counts_[w]);
+  }
+
+  void literal(int w) {
+    static constexpr char hex[] = "0123456789abcdef";
+    const uint64_t width = kWidths[w];
+    const uint64_t value = random_.next();
+    switch (random_.below(3)) {
+      case 0: {
+        std::string digits = "#x";
+        for (uint64_t i = 0; i < width / 4; ++i) digits += hex[(value >> (4 * i)) & 15];
+        out_ << digits;
+        break;
+      }
+      case 1: {
+        // #b spells out every bit: kept to the narrow widths.
+        std::string digits = "#b";
+        for (uint64_t i = 0; i < (width > 16 ? 8 : width); ++i) digits += static_cast<char>('0' + ((value >> i) & 1));
+        if (width > 16) {
+          out_ << "((_ zero_extend " << (width - 8) << ") " << digits << ")";
+        } else {
+          out_ << digits;
+        }
+        break;
+      }
+      default: out_ << "(_ bv" << (value % (width >= 20 ? 1000000 : (uint64_t{1} << width))) << " " << width << ")"; break;
+    }
+  }
+
+  void bv_term(int w, int depth) {
+    const uint64_t choice = depth <= 0 ? random_.below(4) : random_.below(16);
+    switch (choice) {
+      case 0:
+      case 1:
+      case 2: constant(w); break;
+      case 3: literal(w); break;
+      case 4:
+      case 5: {
+        static constexpr std::string_view ops[] = {"bvadd", "bvmul"};
+        out_ << "(" << ops[choice - 4] << " ";
+        bv_term(w, depth - 1);
+        out_ << " ";
+        bv_term(w, depth - 1);
+        if (random_.below(4) == 0) {
+          out_ << " ";
+          bv_term(w, depth - 1);
+        }
+        out_ << ")";
+        break;
+      }
+      case 6:
+      case 7:
+      case 8: {
+        static constexpr std::string_view ops[] = {"bvand", "bvor", "bvxor"};
+        out_ << "(" << ops[choice - 6] << " ";
+        bv_term(w, depth - 1);
+        out_ << " ";
+        bv_term(w, depth - 1);
+        out_ << ")";
+        break;
+      }
+      case 9:
+        out_ << "(" << (random_.below(2) == 0 ? "bvnot" : "bvneg") << " ";
+        bv_term(w, depth - 1);
+        out_ << ")";
+        break;
+      case 10:
+        if (w == 0) {
+          // No narrower width to join: take the low half of a wider term instead.
+          extract(w, depth);
+        } else {
+          out_ << "(concat ";
+          bv_term(w - 1, depth - 1);
+          out_ << " ";
+          // Widths double, so two of the next narrower one make this one.
+          bv_term(w - 1, depth - 1);
+          out_ << ")";
+        }
+        break;
+      case 11:
+        if (w == kWidthCount - 1) {
+          zero_extend(w, depth);
+        } else {
+          extract(w, depth);
+        }
+        break;
+      case 12:
+        if (w == 0) {
+          extract(w, depth);
+        } else {
+          zero_extend(w, depth);
+        }
+        break;
+      case 13:
+        out_ << "(ite ";
+        atom(0);
+        out_ << " ";
+        bv_term(w, depth - 1);
+        out_ << " ";
+        bv_term(w, depth - 1);
+        out_ << ")";
+        break;
+      default: constant(w); break;
+    }
+  }
+
+  // ((_ extract i j) t) with t of a wider width.
+  void extract(int w, int depth) {
+    const uint64_t width = kWidths[w];
+    const int from = w + 1 + static_cast<int>(random_.below(kWidthCount - 1 - w));
+    const uint64_t low = random_.below(kWidths[from] - width + 1);
+    out_ << "((_ extract " << (low + width - 1) << " " << low << ") ";
+    bv_term(from, depth - 1);
+    out_ << ")";
+  }
+
+  // ((_ zero_extend k) t) with t of a narrower width.
+  void zero_extend(int w, int depth) {
+    const int from = static_cast<int>(random_.below(w));
+    out_ << "((_ zero_extend " << (kWidths[w] - kWidths[from]) << ") ";
+    bv_term(from, depth - 1);
+    out_ << ")";
+  }
+
+  Random& random_;
+  Output& out_;
+  uint64_t counts_[kWidthCount] = {};
+  uint64_t bools_ = 0;
+};
+
 void declare_some(Terms& terms, int ints, int bools) {
   for (int i = 0; i < ints; ++i) terms.declare_int();
   for (int i = 0; i < bools; ++i) terms.declare_bool();
@@ -207,13 +437,15 @@ void write_flat(Output& out, uint64_t megabytes) {
   out << "(check-sat)\n";
 }
 
-void write_deep(Output& out, uint64_t levels) {
-  out << "(set-logic QF_LIA)\n(declare-fun p () Bool)\n(declare-fun n () Int)\n(assert ";
+// (not (not ... p)), levels deep.
+void not_chain(Output& out, uint64_t levels) {
   for (uint64_t i = 0; i < levels; ++i) out << "(not ";
   out << "p";
   for (uint64_t i = 0; i < levels; ++i) out << ")";
-  out << ")\n(assert ";
-  // (let ((l0 n)) (let ((l1 (+ l0 1))) ... (> l<levels-1> 0)))
+}
+
+// (let ((l0 n)) (let ((l1 (+ l0 1))) ... (> l<levels-1> 0))), levels deep.
+void let_chain(Output& out, uint64_t levels) {
   for (uint64_t i = 0; i < levels; ++i) {
     out << "(let ((l" << i << " ";
     if (i == 0) {
@@ -225,7 +457,52 @@ void write_deep(Output& out, uint64_t levels) {
   }
   out << "(> l" << (levels - 1) << " 0)";
   for (uint64_t i = 0; i < levels; ++i) out << ")";
+}
+
+void write_deep(Output& out, uint64_t levels) {
+  out << "(set-logic QF_LIA)\n(declare-fun p () Bool)\n(declare-fun n () Int)\n(assert ";
+  not_chain(out, levels);
+  out << ")\n(assert ";
+  let_chain(out, levels);
   out << ")\n(check-sat)\n";
+}
+
+void write_deep_not(Output& out, uint64_t levels) {
+  out << "(set-logic QF_UF)\n(declare-fun p () Bool)\n(assert ";
+  not_chain(out, levels);
+  out << ")\n(check-sat)\n";
+}
+
+void write_deep_let(Output& out, uint64_t levels) {
+  out << "(set-logic QF_LIA)\n(declare-fun n () Int)\n(assert ";
+  let_chain(out, levels);
+  out << ")\n(check-sat)\n";
+}
+
+void write_flat_bv(Output& out, uint64_t megabytes) {
+  Random random;
+  BvTerms terms(random, out);
+  out << "(set-logic QF_BV)\n"
+         "(set-info :source |generated flat bit-vector benchmark|)\n"
+         "(set-info :status unknown)\n"
+         "(set-option :produce-models true)\n";
+  for (int round = 0; round < 4; ++round) {
+    for (int w = 0; w < BvTerms::kWidthCount; ++w) terms.declare_bv(w);
+  }
+  for (int i = 0; i < 8; ++i) terms.declare_bool();
+  const uint64_t target = megabytes * 1000000;
+  for (uint64_t command = 0; out.size() < target; ++command) {
+    if (command % 1000 == 0) out << "; command " << command << "\n";
+    // About one declaration for five assertions, so the symbol table keeps growing.
+    if (random.below(6) == 0) {
+      terms.declare_some_constant();
+    } else {
+      out << "(assert ";
+      terms.bool_term(3);
+      out << ")\n";
+    }
+  }
+  out << "(check-sat)\n";
 }
 
 void write_incremental(Output& out, uint64_t queries) {
@@ -268,13 +545,19 @@ uint64_t positive(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) die("usage: gen_scripts flat|deep|incremental|named OUT_FILE NUMBER");
+  if (argc != 4) die("usage: gen_scripts flat|flat_bv|deep|deep_not|deep_let|incremental|named OUT_FILE NUMBER");
   const std::string_view kind = argv[1];
   void (*write)(Output&, uint64_t) = nullptr;
   if (kind == "flat") {
     write = write_flat;
+  } else if (kind == "flat_bv") {
+    write = write_flat_bv;
   } else if (kind == "deep") {
     write = write_deep;
+  } else if (kind == "deep_not") {
+    write = write_deep_not;
+  } else if (kind == "deep_let") {
+    write = write_deep_let;
   } else if (kind == "incremental") {
     write = write_incremental;
   } else if (kind == "named") {
