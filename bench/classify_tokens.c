@@ -29,7 +29,7 @@
  * "text_bytes" adds up the texts of all counted tokens but parentheses.
  *
  * Tokens may straddle two blocks, so the scanner is a state machine whose
- * state outlives each block. */
+ * state outlives each block. classify_tokens_test.sh checks the rules. */
 
 #include <errno.h>
 #include <stdio.h>
@@ -48,7 +48,10 @@ enum state { IN_NONE, IN_COMMENT, IN_STRING, IN_QUOTED, IN_RUN, IN_KEYWORD, IN_H
 
 static unsigned char starter[256];
 static unsigned char props[256];
-static unsigned char block[1 << 20];
+#ifndef BLOCK_BYTES
+#define BLOCK_BYTES (1 << 20) /* the tests build it with tiny blocks too */
+#endif
+static unsigned char block[BLOCK_BYTES];
 
 static struct {
   unsigned long long lpar, rpar, symbol, reserved, numeral, decimal, bv, binhex, keyword, string, quoted,
