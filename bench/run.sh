@@ -5,10 +5,13 @@
 #
 # SCRAMBLER defaults to build/scrambler and SCRATCH_DIR to build-bench/data,
 # both under the repository root. Sizes can be lowered for a quick run:
-#   BENCH_FLAT_MB (100), BENCH_DEEP_LEVELS (1000000),
-#   BENCH_INC_QUERIES (100000), BENCH_INC_SMALL_QUERIES (10000),
+#   BENCH_FLAT_MB (100), BENCH_FLAT_BV_MB (100),
+#   BENCH_DEEP_LEVELS (1000000, the default of the next two),
+#   BENCH_DEEP_NOT_LEVELS, BENCH_DEEP_LET_LEVELS,
+#   BENCH_INC_QUERIES (600000), BENCH_INC_SMALL_QUERIES (60000),
 #   BENCH_NAMED_ASSERTS (100000),
 #   BENCH_UNFOLD_SMALL (5000), BENCH_UNFOLD_LARGE (10000).
+# BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
 # BENCH_SEED (1) is the -seed given to scrambler; BENCH_BUILD_DIR
 # (build-bench) is where the bench programs are built.
 set -euo pipefail
@@ -18,12 +21,16 @@ scrambler=${1:-$root/build/scrambler}
 data=${2:-$root/build-bench/data}
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 flat_mb=${BENCH_FLAT_MB:-100}
+flat_bv_mb=${BENCH_FLAT_BV_MB:-100}
 deep_levels=${BENCH_DEEP_LEVELS:-1000000}
-inc_queries=${BENCH_INC_QUERIES:-100000}
-inc_small_queries=${BENCH_INC_SMALL_QUERIES:-10000}
+deep_not_levels=${BENCH_DEEP_NOT_LEVELS:-$deep_levels}
+deep_let_levels=${BENCH_DEEP_LET_LEVELS:-$deep_levels}
+inc_queries=${BENCH_INC_QUERIES:-600000}
+inc_small_queries=${BENCH_INC_SMALL_QUERIES:-60000}
 named_asserts=${BENCH_NAMED_ASSERTS:-100000}
 unfold_small=${BENCH_UNFOLD_SMALL:-5000}
 unfold_large=${BENCH_UNFOLD_LARGE:-10000}
+solvers=${BENCH_SOLVERS:-1}
 seed=${BENCH_SEED:-1}
 
 # Relative paths given on the command line are taken from the current directory.
@@ -36,13 +43,15 @@ fi
 mkdir -p "$data"
 
 echo "Building the bench programs in $build"
-if ! { cmake -S "$root/bench" -B "$build" && cmake --build "$build" --parallel; } >"$data/build.log" 2>&1; then
+if ! { cmake -S "$root/bench" -B "$build" && cmake --build "$build" --parallel &&
+  ctest --test-dir "$build" --output-on-failure; } >"$data/build.log" 2>&1; then
   cat "$data/build.log" >&2
   exit 1
 fi
 gen=$build/gen_scripts
 measure=$build/measure
 count_tokens=$build/count_tokens
+classify_tokens=$build/classify_tokens
 
 # generate KIND NUMBER FILE: writes FILE unless an up-to-date copy is there.
 generate() {
@@ -55,37 +64,60 @@ generate() {
 }
 
 flat=$data/flat-${flat_mb}MB.smt2
-deep=$data/deep-$deep_levels.smt2
+flat_bv=$data/flat_bv-${flat_bv_mb}MB.smt2
+deep_not=$data/deep_not-$deep_not_levels.smt2
+deep_let=$data/deep_let-$deep_let_levels.smt2
 incremental=$data/incremental-$inc_queries.smt2
 incremental_small=$data/incremental-$inc_small_queries.smt2
 named=$data/named-$named_asserts.smt2
 unfold_small_input=$data/incremental-$unfold_small.smt2
 unfold_large_input=$data/incremental-$unfold_large.smt2
 generate flat "$flat_mb" "$flat"
-generate deep "$deep_levels" "$deep"
+generate flat_bv "$flat_bv_mb" "$flat_bv"
+generate deep_not "$deep_not_levels" "$deep_not"
+generate deep_let "$deep_let_levels" "$deep_let"
 generate incremental "$inc_queries" "$incremental"
 generate incremental "$inc_small_queries" "$incremental_small"
 generate named "$named_asserts" "$named"
 generate incremental "$unfold_small" "$unfold_small_input"
 generate incremental "$unfold_large" "$unfold_large_input"
 
-# run INPUT COMMAND...: runs the command on INPUT, output discarded, and sets
-# wall (seconds), rss_kb (peak RSS in KiB) and status. The command's standard
-# error is kept in $data/stderr.txt.
+# The solvers read the flat scripts without their check-sat, so that they
+# only parse and assert.
+solver_names=()
+if [[ $solvers != 0 ]]; then
+  for solver in z3 cvc5; do
+    if command -v "$solver" >/dev/null; then solver_names+=("$solver"); fi
+  done
+fi
+if ((${#solver_names[@]} > 0)); then
+  for file in "$flat" "$flat_bv"; do
+    if [[ ! -s ${file%.smt2}.nocheck.smt2 || $file -nt ${file%.smt2}.nocheck.smt2 ]]; then
+      echo "Writing $(basename "${file%.smt2}.nocheck.smt2")"
+      grep -v '^(check-sat)$' "$file" >"${file%.smt2}.nocheck.smt2.tmp" || true
+      mv "${file%.smt2}.nocheck.smt2.tmp" "${file%.smt2}.nocheck.smt2"
+    fi
+  done
+fi
+
+# run [-o OUT_FILE] INPUT COMMAND...: runs the command on INPUT, output
+# discarded (or written to OUT_FILE), and sets wall (seconds), rss_kb (peak
+# RSS in KiB) and status. The command's standard error is kept in
+# $data/stderr.txt.
 run() {
-  local input=$1 result
-  shift
-  if ! result=$("$measure" "$input" "$@" 2>"$data/stderr.txt"); then
+  local result
+  if ! result=$("$measure" "$@" 2>"$data/stderr.txt"); then
     cat "$data/stderr.txt" >&2
     exit 1
   fi
   read -r wall rss_kb status <<<"$result"
 }
 
-# figures BYTES: "WALL s  MB/s  RSS MB" for the last run.
-figures() {
-  awk -v w="$wall" -v b="$1" -v r="$rss_kb" \
-    'BEGIN { printf "%7.3f s %8.1f MB/s %8.1f MB", w, (w > 0 ? b / w / 1e6 : 0), r / 1024 }'
+# target VALUE LIMIT: "VALUE (<= LIMIT yes|NO)", or "VALUE" with no limit.
+target() {
+  awk -v v="$1" -v t="$2" 'BEGIN {
+    if (t == "") printf "%6.2f", v
+    else printf "%6.2f (<= %s %s)", v, t, (v <= t + 0 ? "yes" : "NO") }'
 }
 
 failures=0
@@ -100,47 +132,76 @@ scrambler_run() {
 }
 
 echo
-echo "Per file: wall time, throughput (MB = 10^6 bytes of input) and peak RSS;"
-echo "scrambler runs with -seed $seed, every output goes to /dev/null."
-printf '%-28s %9s %12s | %-37s | %-37s | %-37s | %-37s\n' \
-  file size tokens scrambler cat "wc -w" count_tokens
-declare -A scrambler_status scrambler_wall scrambler_rss count_tokens_wall
-for file in "$flat" "$deep" "$incremental" "$named"; do
+echo "Per file, in one run: scrambler -seed $seed, then classify_tokens (the speed"
+echo "reference), then count_tokens (bare reading), each once; every output goes to"
+echo "/dev/null, the file is read once beforehand so it is in the page cache."
+echo "time ratio = scrambler / classify_tokens wall time; RSS/input = scrambler peak"
+echo "RSS / file size. MB = 10^6 bytes of input, RSS in MiB."
+printf '%-28s %8s %11s | %9s %9s | %10s | %9s | %-19s | %s\n' \
+  file "size MB" tokens "scrambler" "RSS MiB" classify "count" "time ratio" "RSS/input"
+declare -A scrambler_status scrambler_rss
+# Each script with the time and RSS targets of its kind (empty: none).
+scripts=(
+  "$flat|4|1.6" "$flat_bv|4|1.6"
+  "$deep_not|10|8" "$deep_let|10|8"
+  "$incremental|4|" "$incremental_small|4|"
+  "$named||"
+)
+for entry in "${scripts[@]}"; do
+  IFS='|' read -r file time_target rss_target <<<"$entry"
+  name=$(basename "$file" .smt2)
   bytes=$(stat -c %s "$file")
   cat "$file" >/dev/null # into the page cache before anything is timed
-  "$count_tokens" <"$file" >"$data/tokens.txt"
-  line=$(printf '%-28s %6.1f MB %12s' "$(basename "$file")" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
-    "$(cat "$data/tokens.txt")")
   scrambler_run "$file"
-  if [[ $status == 0 ]]; then
-    line+=" | $(figures "$bytes")"
+  scrambler_status[$file]=$status scrambler_rss[$file]=$rss_kb
+  s_wall=$wall s_rss=$rss_kb s_status=$status
+  run -o "$data/$name.classify.txt" "$file" "$classify_tokens"
+  c_wall=$wall
+  run -o "$data/$name.count.txt" "$file" "$count_tokens"
+  t_wall=$wall
+  line=$(printf '%-28s %8.1f %11s' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
+    "$(cat "$data/$name.count.txt")")
+  if [[ $s_status == 0 ]]; then
+    line+=$(printf ' | %7.3f s %9.1f' "$s_wall" "$(awk -v r="$s_rss" 'BEGIN { print r / 1024 }')")
   else
-    line+=" | $(printf '%-37s' "failed, status $status")"
+    line+=$(printf ' | %-19s' "failed, status $s_status")
   fi
-  scrambler_status[$file]=$status scrambler_wall[$file]=$wall scrambler_rss[$file]=$rss_kb
-  run "$file" cat
-  line+=" | $(figures "$bytes")"
-  run "$file" wc -w
-  line+=" | $(figures "$bytes")"
-  run "$file" "$count_tokens"
-  line+=" | $(figures "$bytes")"
-  count_tokens_wall[$file]=$wall
+  line+=$(printf ' | %8.3f s | %7.3f s' "$c_wall" "$t_wall")
+  if [[ $s_status == 0 ]]; then
+    line+=$(printf ' | %-19s | %s' \
+      "$(target "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" "$time_target")" \
+      "$(target "$(awk -v r="$s_rss" -v b="$bytes" 'BEGIN { print r * 1024 / b }')" "$rss_target")")
+  fi
   echo "$line"
+  # The solvers on the flat scripts, one run each, right after the tokenizers.
+  if [[ $file == "$flat" || $file == "$flat_bv" ]]; then
+    nocheck=${file%.smt2}.nocheck.smt2
+    for solver in "${solver_names[@]}"; do
+      cat "$nocheck" >/dev/null
+      if [[ $solver == z3 ]]; then
+        run -o "$data/$name.$solver.txt" /dev/null z3 -smt2 "$nocheck"
+        how="z3 -smt2 FILE"
+      else
+        run -o "$data/$name.$solver.txt" /dev/null cvc5 --parse-only "$nocheck"
+        how="cvc5 --parse-only FILE"
+      fi
+      note=""
+      if [[ $status != 0 ]] || grep -qi error "$data/$name.$solver.txt" "$data/stderr.txt"; then
+        note=", status $status: $(cat "$data/$name.$solver.txt" "$data/stderr.txt" | head -n 1)"
+      fi
+      printf '  %-54s %7.3f s %9.1f MiB  %.1f x classify_tokens%s\n' \
+        "$how, check-sat removed, one run:" "$wall" \
+        "$(awk -v r="$rss_kb" 'BEGIN { print r / 1024 }')" \
+        "$(awk -v s="$wall" -v c="$c_wall" 'BEGIN { print s / c }')" "$note"
+    done
+  fi
 done
 
 echo
-if [[ ${scrambler_status[$flat]} == 0 ]]; then
-  awk -v s="${scrambler_wall[$flat]}" -v c="${count_tokens_wall[$flat]}" -v r="${scrambler_rss[$flat]}" 'BEGIN {
-    printf "Flat script: scrambler %.3f s / count_tokens %.3f s = %.1f (target at most 10); scrambler peak RSS %.1f MB\n",
-      s, c, s / c, r / 1024 }'
-else
-  echo "Flat script: no ratio, scrambler failed"
-fi
-
-scrambler_run "$incremental_small"
-if [[ $status == 0 && ${scrambler_status[$incremental]} == 0 ]]; then
-  awk -v n1="$inc_small_queries" -v r1="$rss_kb" -v n2="$inc_queries" -v r2="${scrambler_rss[$incremental]}" 'BEGIN {
-    printf "Incremental peak RSS: %d queries %.1f MB, %d queries %.1f MB, ratio %.2f (target: about 1)\n",
+if [[ ${scrambler_status[$incremental_small]} == 0 && ${scrambler_status[$incremental]} == 0 ]]; then
+  awk -v n1="$inc_small_queries" -v r1="${scrambler_rss[$incremental_small]}" \
+    -v n2="$inc_queries" -v r2="${scrambler_rss[$incremental]}" 'BEGIN {
+    printf "Incremental peak RSS: %d queries %.1f MiB, %d queries %.1f MiB, ratio %.2f (target: about 1)\n",
       n1, r1 / 1024, n2, r2 / 1024, r2 / r1 }'
 else
   echo "Incremental peak RSS: no comparison, scrambler failed"
@@ -161,7 +222,7 @@ for input in "$unfold_small_input" "$unfold_large_input"; do
   elif [[ $written != "$queries" ]]; then
     echo "Unfolding $queries queries wrote $written files instead of $queries"
   else
-    printf 'Unfolding %d queries: %.3f s, peak RSS %.1f MB\n' "$queries" "$wall" "$(awk -v r="$rss_kb" 'BEGIN { print r / 1024 }')"
+    printf 'Unfolding %d queries: %.3f s, peak RSS %.1f MiB\n' "$queries" "$wall" "$(awk -v r="$rss_kb" 'BEGIN { print r / 1024 }')"
     unfold_walls+=("$wall")
   fi
 done
@@ -173,6 +234,8 @@ else
   echo "Unfolding time ratio: not available"
 fi
 
+echo
+echo "Bench time: ${SECONDS} s"
 if ((failures > 0)); then
   echo "bench: scrambler failed on $failures run(s)" >&2
   exit 1
