@@ -8,7 +8,7 @@
 
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   ?= $(if $(CI),ON,OFF)
-PACKAGES := g++ cmake make bison flex libgtest-dev
+PACKAGES := g++ cmake make libgtest-dev
 EXAMPLE  ?= examples/example.smt2
 
 .PHONY: build run test sanitize bench package deps

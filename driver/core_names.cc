@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "model/node.h"
 #include "scramble/annotations.h"
 
 namespace scrambler {
 
-bool parse_names(std::istream& src, StringSet& out) {
+bool parse_names(std::istream& src, StringSet& names, output& summary) {
   std::string word;
   if (!(src >> word) || word != "unsat") return false;
   for (char c; src.get(c) && c != '(';) {
@@ -30,30 +28,28 @@ bool parse_names(std::istream& src, StringSet& out) {
 
   std::vector<std::string> sorted(found.begin(), found.end());
   std::sort(sorted.begin(), sorted.end());
-  std::string summary = ";; parsed " + std::to_string(sorted.size()) + " names:";
-  for (const std::string& name : sorted) summary.append(" ").append(name);
-  summary += '\n';
-  std::fwrite(summary.data(), 1, summary.size(), stdout);
-  out.merge(found);
+  std::string line = ";; parsed " + std::to_string(sorted.size()) + " names:";
+  for (const std::string& name : sorted) line.append(" ").append(name);
+  line += '\n';
+  summary.write(line);
+  names.merge(found);
   return true;
 }
 
-bool load_core_names(const std::string& core_file, StringSet& out) {
+bool load_core_names(const std::string& core_file, StringSet& names, output& summary) {
   std::ifstream src(core_file);
-  if (src && parse_names(src, out)) return true;
-  std::printf("ERROR in parsing core names from %s\n", core_file.c_str());
+  if (src && parse_names(src, names, summary)) return true;
+  summary.write("ERROR in parsing core names from " + core_file + "\n");
   return false;
 }
 
-void filter_named(const StringSet& to_keep) {
-  auto kept = std::remove_if(commands.begin(), commands.end(), [&](node* n) {
-    if (n->symbol != "assert") return false;
-    std::string name = get_named_annot(n);
-    if (name.empty() || to_keep.contains(name)) return false;
-    del_node(n);
-    return true;
-  });
-  commands.erase(kept, commands.end());
+bool keeps_command(run_state& run, node_index root, const StringSet& to_keep) {
+  const node& command = run.trees[root];
+  if (!command.is(word::assert_)) return true;
+  const node* value = get_named_annot(run.trees, command);
+  if (value == nullptr) return true;
+  symbol_id name = annot_name(run, *value);
+  return name == word::none || to_keep.contains(run.pool.text(name));
 }
 
 }  // namespace scrambler

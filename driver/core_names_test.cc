@@ -34,10 +34,9 @@ TEST(CoreNames, FormsOfTheNamesFile) {
     SCOPED_TRACE("names file: " + c.text);
     std::istringstream src(c.text);
     StringSet names_read;
-    ::testing::internal::CaptureStdout();
-    bool accepted = parse_names(src, names_read);
-    std::fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.summary);
+    test_run run("");
+    bool accepted = parse_names(src, names_read, run.out);
+    EXPECT_EQ(run.written(), c.summary);
     EXPECT_EQ(accepted, c.accepted);
     if (!accepted) {
       EXPECT_TRUE(names_read.empty());
@@ -46,24 +45,20 @@ TEST(CoreNames, FormsOfTheNamesFile) {
 }
 
 TEST(CoreNames, FilterKeepsUnnamedAssertionsAndOtherCommands) {
-  reset_all();
-  no_scramble = true;
-  feed_stdin(
+  test_run run(
       "(declare-fun p () Bool)(assert (! p :named a1))(assert (! p :named A1))(assert p)"
-      "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(check-sat)");
-  while (yyparse() == 0) {
+      "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(assert (! p :named (l m)))"
+      "(assert (! p :named 5))(assert (! p :named 6))(check-sat)");
+  StringSet to_keep{"a1", "b", "6"};
+  std::string kept;
+  while (run.reader.read_command() == parser::outcome::command) {
+    if (keeps_command(run.state, run.reader.root(), to_keep)) kept += run.line_of_last() + "\n";
   }
-  filter_named(StringSet{"a1", "b"});
-  std::string out;
-  for (const node* n : commands) {
-    print_node(out, n, true);
-    out += '\n';
-  }
-  EXPECT_EQ(out,
+  EXPECT_EQ(kept,
             "['declare-fun','p',[],'Bool']\n['assert',['!','p',':named','a1']]\n['assert','p']\n"
             "['set-info',':status','unsat']\n"
-            "['assert',['and',['!','p',':named','x'],['!','p',':named','b']]]\n['check-sat']\n");
-  reset_commands();
+            "['assert',['and',['!','p',':named','x'],['!','p',':named','b']]]\n"
+            "['assert',['!','p',':named',['l','m']]]\n['assert',['!','p',':named','6']]\n['check-sat']\n");
 }
 
 }  // namespace

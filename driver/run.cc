@@ -1,55 +1,75 @@
 #include "driver/run.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <string>
+#include <unistd.h>
 
 #include "driver/core_names.h"
 #include "driver/unfold.h"
 #include "model/fail.h"
-#include "model/node.h"
-#include "reader/input.h"
-#include "reader/reader.h"
-#include "scramble/generator.h"
+#include "model/output.h"
+#include "reader/parser.h"
+#include "reader/scanner.h"
+#include "scramble/permute.h"
+#include "scramble/run_state.h"
 #include "writer/ordering.h"
-
+#include "writer/printer.h"
 
 namespace scrambler {
 
-int run(const run_options& options) {
-  set_seed(options.seed_value);
+int run(const settings& options) {
+  output out(STDOUT_FILENO, "ERROR writing output: ");
+  install_out_of_memory_handler(&out);
+  run_state state(options, out);
   StringSet core_names;
-  if (options.create_core && !load_core_names(options.core_file, core_names)) return 1;
+  if (options.create_core && !load_core_names(options.core_file, core_names, out)) {
+    out.flush();
+    return 1;
+  }
 
-  // A command's line can be made as soon as it is read unless the core
-  // filter or unfolding needs its tree, or writing renames annotations.
-  bool settle_early = !options.unfold && !options.create_core &&
-                      !(options.keep_annotations && (scramble_named_annot || lift_named_annot));
-
-  // Each call reads one command or skips one stray token; the loop ends when
-  // a call meets the end of input as its first token.
+  scanner in(STDIN_FILENO, state.pool, out);
+  parser reader(state, in);
+  // A command's line is made as soon as it is read, and its tree dropped,
+  // unless writing it renames annotations, which must happen in the order
+  // of the output. Generated names whose image is not drawn yet are marked
+  // in the line and filled in when the piece is written; query files use
+  // no permutation.
+  bool render_now = !options.renames_while_writing();
+  bool marks = !options.unfold;
   for (;;) {
-    size_t read_before = commands.size();
-    if (yyparse() != 0 && input_exhausted) break;
-    if (settle_early && commands.size() > read_before) {
-      settle_command(commands.back(), options.keep_annotations);
+    tree_store::mark before = state.trees.here();
+    parser::outcome outcome = reader.read_command();
+    if (outcome == parser::outcome::end) break;
+    if (outcome != parser::outcome::command) continue;
+
+    node_index root = reader.root();
+    const node& tree = state.trees[root];
+    settle_logic(state, tree);
+    if (options.create_core && !keeps_command(state, root, core_names)) {
+      state.trees.cut(before);
+      continue;
     }
-    if (!options.unfold && !commands.empty() && commands.back()->symbol == "check-sat") {
-      if (options.create_core) filter_named(core_names);
-      print_scrambled(stdout, options.keep_annotations);
+    command c{tree.symbol, 0, root, 0, reader.levels()};
+    if (writes_nothing(state, tree)) {
+      c.flags = command::silent;
+      state.trees.cut(before);
+    } else if (render_now) {
+      c.start = state.commands.lines.size();
+      if (render_command(state, state.commands.lines, root, marks)) c.flags = command::has_marks;
+      c.length = state.commands.lines.size() - c.start;
+      state.trees.cut(before);
+    } else {
+      c.flags = command::in_tree;
     }
+    state.commands.entries.push_back(c);
+    if (!options.unfold && c.word == word::check_sat) print_scrambled(state);
   }
-  if (options.create_core) filter_named(core_names);
+
   if (options.unfold) {
-    print_unfolded(options.unfold_pattern, options.keep_annotations, options.unfold_start,
-                   options.unfold_end);
-  } else if (!commands.empty()) {
-    print_scrambled(stdout, options.keep_annotations);
+    print_unfolded(state);
+  } else if (!state.commands.entries.empty()) {
+    print_scrambled(state);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    fail(stderr, std::string("ERROR writing output: ") + std::strerror(errno));
-  }
+  out.flush();
+  install_out_of_memory_handler(nullptr);
   return 0;
 }
 

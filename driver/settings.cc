@@ -7,11 +7,6 @@
 
 namespace scrambler {
 
-bool no_scramble = false;
-bool scramble_named_annot = false;
-bool lift_named_annot = false;
-bool sort_commands = false;
-
 void usage(const char* program) {
   std::printf(
       "Syntax: %s [options] < input_file.smt2\n"
@@ -67,13 +62,13 @@ bool read_bool(const char* program, const char* text) {
 
 }  // namespace
 
-bool parse_options(int argc, char** argv, run_options& options) {
+bool parse_options(int argc, char** argv, settings& options) {
   const char* program = argv[0];
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     bool has_value = i + 1 < argc;
     if (arg == "-sort") {
-      sort_commands = true;
+      options.sort_commands = true;
       continue;
     }
     if (!has_value) usage(program);
@@ -85,7 +80,7 @@ bool parse_options(int argc, char** argv, run_options& options) {
         return false;
       }
       if (*n == 0) {
-        no_scramble = true;
+        options.no_scramble = true;
       } else {
         options.seed_value = *n;
       }
@@ -102,21 +97,14 @@ bool parse_options(int argc, char** argv, run_options& options) {
       options.create_core = true;
       options.core_file = value;
     } else if (arg == "-scramble_named_annot") {
-      scramble_named_annot = read_bool(program, value);
+      options.scramble_named_annot = read_bool(program, value);
     } else if (arg == "-lift_named_annot") {
-      lift_named_annot = read_bool(program, value);
+      options.lift_named_annot = read_bool(program, value);
     } else {
       usage(program);
     }
   }
   return true;
-}
-
-void reset_settings() {
-  no_scramble = false;
-  scramble_named_annot = false;
-  lift_named_annot = false;
-  sort_commands = false;
 }
 
 }  // namespace scrambler

@@ -24,8 +24,7 @@ TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
   }
 }
 
-bool parse(std::vector<std::string> args, run_options& options) {
-  reset_settings();
+bool parse(std::vector<std::string> args, settings& options) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -33,15 +32,15 @@ bool parse(std::vector<std::string> args, run_options& options) {
 }
 
 TEST(Settings, OptionsApplyInTurn) {
-  run_options options;
+  settings options;
   options.seed_value = 99;
   ASSERT_TRUE(parse({"scrambler", "-seed", "0", "-seed", "5", "-sort", "-term_annot", "false",
                      "-unfold", "out/p", "-unfold_start", "2", "-unfold_end", "3", "-core", "n.txt",
                      "-scramble_named_annot", "true", "-lift_named_annot", "true"},
                     options));
-  EXPECT_TRUE(no_scramble);
+  EXPECT_TRUE(options.no_scramble);
   EXPECT_EQ(options.seed_value, 5);
-  EXPECT_TRUE(sort_commands);
+  EXPECT_TRUE(options.sort_commands);
   EXPECT_FALSE(options.keep_annotations);
   EXPECT_TRUE(options.unfold);
   EXPECT_EQ(options.unfold_pattern, "out/p");
@@ -49,9 +48,8 @@ TEST(Settings, OptionsApplyInTurn) {
   EXPECT_EQ(options.unfold_end, 3);
   EXPECT_TRUE(options.create_core);
   EXPECT_EQ(options.core_file, "n.txt");
-  EXPECT_TRUE(scramble_named_annot);
-  EXPECT_TRUE(lift_named_annot);
-  reset_settings();
+  EXPECT_TRUE(options.scramble_named_annot);
+  EXPECT_TRUE(options.lift_named_annot);
 }
 
 TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
@@ -62,7 +60,7 @@ TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());
-    run_options options;
+    settings options;
     EXPECT_EXIT(parse(args, options), ::testing::ExitedWithCode(1), "");
   }
 }
@@ -70,7 +68,7 @@ TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
 TEST(Settings, RejectedSeedReturnsFalse) {
   for (const char* value : {"-3", "abc", ""}) {
     SCOPED_TRACE(value);
-    run_options options;
+    settings options;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(parse({"scrambler", "-seed", value}, options));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Invalid value for -seed: ") + value + "\n");

@@ -1,15 +1,16 @@
 #include "driver/unfold.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/fail.h"
-#include "model/node.h"
-#include "reader/actions.h"
 #include "writer/printer.h"
 
 namespace scrambler {
@@ -18,32 +19,41 @@ namespace {
 
 // What is in scope: a command, or a run of `levels` open push levels.
 struct scope_entry {
-  const node* command;  // null for a run of levels
+  const command* entry;  // null for a run of levels
   uint64_t levels;
 };
 
-void fail_query_file(const std::string& file_name) {
-  fail(stderr, "ERROR cannot write query file " + file_name + ": " + std::strerror(errno));
+void write_command(run_state& run, output& file, const command& c, big_vector<char>& scratch) {
+  if (c.flags & command::silent) return;
+  if (c.flags & command::in_tree) {
+    scratch.clear();
+    render_command(run, scratch, c.start, false);
+    file.write(scratch.data(), scratch.size());
+  } else {
+    file.write(run.commands.lines.data() + c.start, c.length);
+  }
 }
 
-void write_query_file(const std::string& file_name, const std::vector<scope_entry>& in_scope,
-                      const node* query, bool keep_annotations) {
-  std::FILE* out = std::fopen(file_name.c_str(), "w");
-  if (out == nullptr) fail_query_file(file_name);
-  for (const scope_entry& entry : in_scope) {
-    if (entry.command != nullptr && !print_command(out, entry.command, keep_annotations)) {
-      fail_query_file(file_name);
+void write_query_file(run_state& run, const std::string& file_name, const std::vector<scope_entry>& in_scope,
+                      const command& query, big_vector<char>& scratch) {
+  std::string error = "ERROR cannot write query file " + file_name + ": ";
+  int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) fail(run.out, error + std::strerror(errno));
+  {
+    output file(fd, error, &run.out);
+    for (const scope_entry& entry : in_scope) {
+      if (entry.entry != nullptr) write_command(run, file, *entry.entry, scratch);
     }
+    write_command(run, file, query, scratch);
+    file.flush();
   }
-  if (!print_command(out, query, keep_annotations)) fail_query_file(file_name);
-  if (std::fclose(out) != 0) fail_query_file(file_name);
-  std::printf("Written %s\n", file_name.c_str());
-  std::fflush(stdout);
+  if (::close(fd) != 0) fail(run.out, error + std::strerror(errno));
+  run.out.write("Written " + file_name + "\n");
 }
 
 void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
   if (levels == 0) return;
-  if (!in_scope.empty() && in_scope.back().command == nullptr) {
+  if (!in_scope.empty() && in_scope.back().entry == nullptr) {
     in_scope.back().levels += levels;
   } else {
     in_scope.push_back({nullptr, levels});
@@ -54,7 +64,7 @@ void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 // that level; closing more levels than are open empties the scope.
 void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
   while (levels > 0 && !in_scope.empty()) {
-    while (!in_scope.empty() && in_scope.back().command != nullptr) in_scope.pop_back();
+    while (!in_scope.empty() && in_scope.back().entry != nullptr) in_scope.pop_back();
     if (in_scope.empty()) break;
     uint64_t closed = std::min(levels, in_scope.back().levels);
     in_scope.back().levels -= closed;
@@ -65,30 +75,32 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 
 }  // namespace
 
-void print_unfolded(const std::string& unfold_pattern, bool keep_annotations, int unfold_start,
-                    int unfold_end) {
+void print_unfolded(run_state& run) {
+  const command_list& commands = run.commands;
   size_t num_queries = static_cast<size_t>(std::count_if(
-      commands.begin(), commands.end(), [](const node* n) { return n->symbol == "check-sat"; }));
-  std::printf("Unfolding %zu queries into individual scripts...\n", num_queries);
-  std::fflush(stdout);
+      commands.entries.begin(), commands.entries.end(), [](const command& c) { return c.word == word::check_sat; }));
+  run.out.write("Unfolding " + std::to_string(num_queries) + " queries into individual scripts...\n");
   int width = static_cast<int>(std::to_string(num_queries).size());
+  int unfold_start = run.options.unfold_start;
+  int unfold_end = run.options.unfold_end;
 
+  big_vector<char> scratch;
   std::vector<scope_entry> in_scope;
   size_t q = 0;
-  for (const node* n : commands) {
+  for (const command& c : commands.entries) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
-    if (n->symbol == "check-sat") {
+    if (c.word == word::check_sat) {
       ++q;
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
-      write_query_file(unfold_pattern + "." + number + ".smt2", in_scope, n, keep_annotations);
-    } else if (n->symbol == "push") {
-      open_levels(in_scope, level_count(n->children[0]->symbol.c_str()));
-    } else if (n->symbol == "pop") {
-      close_levels(in_scope, level_count(n->children[0]->symbol.c_str()));
+      write_query_file(run, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
+    } else if (c.word == word::push) {
+      open_levels(in_scope, c.levels);
+    } else if (c.word == word::pop) {
+      close_levels(in_scope, c.levels);
     } else {
-      in_scope.push_back({n, 0});
+      in_scope.push_back({&c, 0});
     }
   }
 }

@@ -1,20 +1,19 @@
 #ifndef SCRAMBLER_DRIVER_UNFOLD_H_
 #define SCRAMBLER_DRIVER_UNFOLD_H_
 
-#include <string>
+#include "scramble/run_state.h"
 
 namespace scrambler {
 
-// Writes one script per check-sat in `commands`: the file
-// unfold_pattern.NN.smt2 (NN the query number, zero-padded to the width of
-// the number of queries) holds every command still in scope at that
-// check-sat, in input order, and the check-sat itself, without push, pop or
-// other check-sat commands. Only queries unfold_start to unfold_end (1-based,
-// -1 for no bound) are written. Progress lines go to standard output; a file
-// that cannot be written ends the run with its error on standard error.
-// One walk over `commands` serves all queries.
-void print_unfolded(const std::string& unfold_pattern, bool keep_annotations, int unfold_start,
-                    int unfold_end);
+// Writes one script per check-sat of the command list: the file
+// PATTERN.NN.smt2 (NN the query number, zero-padded to the width of the
+// number of queries) holds every command still in scope at that check-sat,
+// in input order, and the check-sat itself, without push, pop or other
+// check-sat commands. Only the queries from -unfold_start to -unfold_end
+// (1-based, -1 for no bound) are written. Progress lines go to standard
+// output; a file that cannot be written ends the run with its error.
+// One walk over the commands serves all queries.
+void print_unfolded(run_state& run);
 
 }  // namespace scrambler
 

@@ -1,19 +1,49 @@
 #include "model/fail.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <new>
 
+#include "model/output.h"
+
 namespace scrambler {
 
-void fail(std::FILE* stream, std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stream);
-  std::fputc('\n', stream);
-  std::fflush(stream);
+namespace {
+
+output* pending_at_out_of_memory = nullptr;
+
+void write_to_stderr(const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t written = ::write(STDERR_FILENO, p, n);
+    if (written <= 0) return;
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+}
+
+// Allocates nothing, as it also serves a failed allocation.
+[[noreturn]] void say_and_exit(std::string_view line) {
+  write_to_stderr(line.data(), line.size());
+  write_to_stderr("\n", 1);
   std::exit(1);
 }
 
-void install_out_of_memory_handler() {
-  std::set_new_handler([] { fail(stderr, "ERROR: memory exhausted"); });
+}  // namespace
+
+void fail(output& pending, std::string_view line) {
+  pending.try_flush();
+  say_and_exit(line);
+}
+
+void out_of_memory() {
+  if (pending_at_out_of_memory != nullptr) pending_at_out_of_memory->try_flush();
+  say_and_exit("ERROR: memory exhausted");
+}
+
+void install_out_of_memory_handler(output* pending) {
+  pending_at_out_of_memory = pending;
+  std::set_new_handler([] { out_of_memory(); });
 }
 
 }  // namespace scrambler

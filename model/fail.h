@@ -1,18 +1,26 @@
 #ifndef SCRAMBLER_MODEL_FAIL_H_
 #define SCRAMBLER_MODEL_FAIL_H_
 
-#include <cstdio>
 #include <string_view>
 
 namespace scrambler {
 
-// Writes `line` and a newline to `stream`, flushes it and ends the process
-// with status 1. Every error the program reports goes through here.
-[[noreturn]] void fail(std::FILE* stream, std::string_view line);
+class output;
 
-// Installs a handler that turns a failed allocation into "ERROR: memory
-// exhausted" on standard error and status 1, so no exception escapes.
-void install_out_of_memory_handler();
+// Writes out what `pending` still holds (standard output, so that it keeps
+// its place before the message), then `line` and a newline on standard
+// error, and ends the process with status 1. Every error the program
+// reports while it runs goes through here.
+[[noreturn]] void fail(output& pending, std::string_view line);
+
+// Ends the run with "ERROR: memory exhausted", after writing out the output
+// given to install_out_of_memory_handler.
+[[noreturn]] void out_of_memory();
+
+// Makes a failed allocation anywhere call out_of_memory, which first writes
+// out `pending` (may be null). The allocator gives no context to its
+// handler, so this one pointer is process-wide; a run sets it when it starts.
+void install_out_of_memory_handler(output* pending);
 
 }  // namespace scrambler
 

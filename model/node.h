@@ -1,56 +1,91 @@
 #ifndef SCRAMBLER_MODEL_NODE_H_
 #define SCRAMBLER_MODEL_NODE_H_
 
-#include <string>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "model/big_vector.h"
+#include "model/words.h"
 
 namespace scrambler {
 
-// The one record of every command, term, sort, attribute and list. A node
-// owns its children through raw pointers; del_node is the only deep release,
-// and it walks with an explicit stack, so trees of any depth are safe.
+// Index of a node in a tree_store.
+using node_index = uint64_t;
+
+// The one record of every command, term, sort, attribute and list: 16
+// bytes. The children of a node lie next to each other in the store, so a
+// node names them by the first one's index and their count. A literal leaf
+// (numeral, decimal, #b/#x, string) holds its own text in the store's text
+// area instead of a symbol.
+//
+// Shapes: a leaf has a symbol (or literal text) and no children; a symbol
+// node (binder, "!", "_", attribute, sort application, command) has a
+// symbol and children; an application of a plain symbol has that symbol as
+// its own and the arguments as children, one of any other head has no
+// symbol and the head as its first child; a bare list has no symbol, only
+// its children and the parentheses flag. Printing treats the first child of a node
+// without symbol exactly as the symbol of one, so both forms of an
+// application look alike.
 struct node {
-  std::string symbol;           // own text; empty for a bare bracketed list
-  std::vector<node*> children;  // owned, in order
-  bool needs_parens = true;     // written as a bracketed list
+  symbol_id symbol;      // word::none for a bare list; a literal's length, low half
+  uint32_t count;        // number of children; a literal's length, high half
+  uint64_t first : 62;   // index of the first child; a literal's text offset
+  uint64_t parens : 1;   // written as a bracketed list
+  uint64_t literal : 1;  // a literal leaf
 
-  // Appends the elements of `c` in order; `c` itself stays the caller's.
-  void add_children(const std::vector<node*>* c);
-  void set_parens_needed(bool b) { needs_parens = b; }
-
-  // Nodes come from a block pool: a script is millions of them, made and
-  // freed in bulk.
-  static void* operator new(size_t size);
-  static void operator delete(void* p, size_t size);
+  uint32_t children() const { return literal ? 0 : count; }
+  // Whether the node's symbol is `s` (a literal has none).
+  bool is(symbol_id s) const { return !literal && symbol == s; }
+  uint64_t literal_length() const { return (uint64_t{count} << 32) | symbol; }
 };
+static_assert(sizeof(node) == 16);
 
-// List form: empty symbol, children = the elements of `v`, bracketed. The
-// elements move into the node, leaving `v` empty; `v` itself stays the caller's.
-node* make_node(std::vector<node*>* v);
-// Head form: empty symbol, children = `n` then the elements of `v`, bracketed;
-// `v` is left empty as in the list form.
-node* make_node(node* n, std::vector<node*>* v);
-// Text form: symbol = get_name(s) unless `s` is null; the non-null children
-// are appended in order; a non-empty symbol without children is a bare leaf.
-node* make_node(std::string_view s, node* first = nullptr, node* second = nullptr);
-node* make_node(const char* s, node* first = nullptr, node* second = nullptr);
+inline node leaf(symbol_id symbol) { return node{symbol, 0, 0, 0, 0}; }
 
-// Makes the command node `s` (bracketed even without children) with the
-// non-null children in order and appends it to `commands`, which owns it.
-void add_node(const char* s, node* c1 = nullptr, node* c2 = nullptr, node* c3 = nullptr,
-              node* c4 = nullptr);
+// The trees of the commands that a run holds, in one growing array of
+// nodes and one of literal texts. Trees are appended as they are read and
+// dropped together, by cutting both arrays back to a mark.
+class tree_store {
+ public:
+  struct mark {
+    size_t nodes;
+    size_t texts;
+  };
 
-// Frees `n` and its whole subtree. The caller unlinks `n` first.
-void del_node(node* n);
+  const node& operator[](node_index i) const { return nodes_[i]; }
+  node& operator[](node_index i) { return nodes_[i]; }
 
-// The top-level commands read since the last write, in input order. Owns its
-// nodes. Never destroyed, so commands still held when the process exits stay
-// reachable rather than leaked.
-extern std::vector<node*>& commands;
+  // Copies `count` nodes in as the children of a new node; returns the
+  // index of the first.
+  node_index add_children(const node* children, size_t count) {
+    node_index first = nodes_.size();
+    nodes_.append(children, count);
+    return first;
+  }
+  // A literal leaf holding a copy of `text`.
+  node add_literal(std::string_view text) {
+    uint64_t offset = texts_.size();
+    texts_.append(text.data(), text.size());
+    node n{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(uint64_t{text.size()} >> 32),
+           offset, 0, 1};
+    return n;
+  }
+  std::string_view literal_text(const node& n) const {
+    return std::string_view(texts_.data() + n.first, n.literal_length());
+  }
 
-// Frees every command and forgets that any was appended (tests only).
-void reset_commands();
+  mark here() const { return {nodes_.size(), texts_.size()}; }
+  // Drops every node and text added since `m`.
+  void cut(mark m) {
+    nodes_.truncate(m.nodes);
+    texts_.truncate(m.texts);
+  }
+
+ private:
+  big_vector<node> nodes_;
+  big_vector<char> texts_;
+};
 
 }  // namespace scrambler
 

@@ -1,22 +1,15 @@
+#include "reader/parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scramble/symbol_table.h"
 #include "tests/unit/support.h"
 
 namespace scrambler {
 namespace {
 
-class ParserTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_all();
-    no_scramble = true;
-  }
-};
-
-TEST_F(ParserTest, BuildsTheTreeOfEachCommand) {
+TEST(Parser, BuildsTheTreeOfEachCommand) {
   struct {
     std::string input;
     std::string expected;
@@ -30,11 +23,16 @@ TEST_F(ParserTest, BuildsTheTreeOfEachCommand) {
       {"(assert (x))", "['assert','x']\n"},
       {"(assert ((f) a))", "['assert',['f','a']]\n"},
       {"(assert ((_ extract 7 0) v))", "['assert',[['_','extract','7','0'],'v']]\n"},
+      {"(assert ((_ f 1)))(assert (((_ f 1)) a))", "['assert',['_','f','1']]\n['assert',[['_','f','1'],'a']]\n"},
+      {"(assert ((as f (Array Int Int)) a))(assert (as (_ g 2) T))",
+       "['assert',[['as','f',['Array','Int','Int']],'a']]\n['assert',['as',['_','g','2'],'T']]\n"},
       {"(assert (= (_ bv5 8) (as c Int)))", "['assert',['=',['_','bv5','8'],['as','c','Int']]]\n"},
       {"(assert (! p :named a :weight 5))", "['assert',['!','p',':named','a',':weight','5']]\n"},
       {"(assert (! p :pattern ((f x) ()) ))", "['assert',['!','p',':pattern',[['f','x'],[]]]]\n"},
       {"(assert (let ((x 1) (y 2)) (+ x y)))", "['assert',['let',[['x','1'],['y','2']],['+','x','y']]]\n"},
       {"(assert (forall ((x Int) (x Int)) (> x 0)))", "['assert',['forall',[['x','Int'],['x','Int']],['>','x','0']]]\n"},
+      {"(define-fun h ((a Int)) Int a)(define-fun k () Int 1)",
+       "['define-fun','h',[['a','Int']],'Int','a']\n['define-fun','k',[],'Int','1']\n"},
       {"(set-option :produce-models true)(set-info :status sat)", "['set-option',':produce-models','true']\n['set-info',':status','sat']\n"},
       {"(push 0)(pop 0)(get-value (a (f b)))", "['push','0']\n['pop','0']\n['get-value',['a',['f','b']]]\n"},
       {"(get-info :name)(exit)(get-assertions)", "['exit']\n['get-assertions']\n"},
@@ -43,42 +41,44 @@ TEST_F(ParserTest, BuildsTheTreeOfEachCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    EXPECT_EQ(read_all(c.input), c.expected);
-    reset_symbol_table();
+    EXPECT_EQ(test_run(c.input).read_all(), c.expected);
   }
 }
 
-TEST_F(ParserTest, ReadsOneCommandPerCall) {
-  feed_stdin("(check-sat) x (exit)");
-  EXPECT_EQ(yyparse(), 0);
-  EXPECT_EQ(commands.size(), 1u);
-  EXPECT_EQ(yyparse(), 1);
-  EXPECT_FALSE(input_exhausted);
-  EXPECT_EQ(yyparse(), 0);
-  EXPECT_EQ(yyparse(), 1);
-  EXPECT_TRUE(input_exhausted);
-  EXPECT_EQ(commands.size(), 2u);
+TEST(Parser, ReadsOneCommandPerCall) {
+  test_run run("(check-sat) x (get-info :k) (exit)");
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::command);
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::skipped);
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::dropped);
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::command);
+  EXPECT_EQ(run.line_of_last(), "['exit']");
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::end);
+  EXPECT_EQ(run.reader.read_command(), parser::outcome::end);
 }
 
-TEST_F(ParserTest, DefineFunParametersAreScopedAndCounted) {
-  read_all("(define-fun g ((x Int) (y Int)) Int (+ x y))");
-  EXPECT_EQ(name_idx, 3);
-  EXPECT_FALSE(names.contains("x"));
-  EXPECT_TRUE(names.contains("g"));
-  read_all("(declare-const x Int)(define-sort A (X) (List X))(define-sort B (X) (Set X))(declare-const X Int)");
-  EXPECT_EQ(open_scope_count(), 0u);
+TEST(Parser, DefineFunParametersAreScopedAndCounted) {
+  test_run run("(define-fun g ((x Int) (y Int)) Int (+ x y))");
+  run.read_all();
+  EXPECT_EQ(run.state.names.name_idx, 3);
+  EXPECT_FALSE(run.state.names.bound(run.state.pool.intern("x")));
+  EXPECT_TRUE(run.state.names.bound(run.state.pool.intern("g")));
+  test_run later("(declare-const x Int)(define-sort A (X) (List X))(define-sort B (X) (Set X))(declare-const X Int)");
+  EXPECT_EQ(later.read_all(),
+            "['declare-const','x','Int']\n['define-sort','A',['X'],['List','X']]\n"
+            "['define-sort','B',['X'],['Set','X']]\n['declare-const','X','Int']\n");
+  EXPECT_EQ(later.state.names.open_scopes(), 0u);
 }
 
-TEST_F(ParserTest, PushAndPopLevelsAreCheapForLargeCounts) {
-  read_all("(push 2000000000)(declare-fun a () Int)");
-  EXPECT_EQ(open_scope_count(), 2000000000u);
-  read_all("(pop 2000000000)(declare-fun a () Int)");
-  EXPECT_EQ(open_scope_count(), 0u);
+TEST(Parser, PushAndPopLevelsAreCheapForLargeCounts) {
+  test_run run("(push 2000000000)(declare-fun a () Int)");
+  run.read_all();
+  EXPECT_EQ(run.state.names.open_scopes(), 2000000000u);
+  test_run both("(push 2000000000)(declare-fun a () Int)(pop 2000000000)(declare-fun a () Int)");
+  both.read_all();
+  EXPECT_EQ(both.state.names.open_scopes(), 0u);
 }
 
-using ParserDeathTest = ParserTest;
-
-TEST_F(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
+TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
   struct {
     std::string input;
     std::string message;
@@ -93,24 +93,37 @@ TEST_F(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
       {"(assert (! p :named))", "ERROR: syntax error"},
       {"(assert (let () p))", "ERROR: syntax error"},
       {"(assert ((f)))", "ERROR: syntax error"},
+      {"(assert ((as f T)))", "ERROR: syntax error"},
+      {"(assert ((_ bv5 8) x))", "ERROR: syntax error"},
       {"(assert (let ((x 1) (x 2)) x))", "ERROR duplicate name declaration: x"},
+      // The bindings are declared before the token after them is looked at.
+      {"(assert (let ((x 1) (x 2)) ", "ERROR duplicate name declaration: x"},
+      {"(assert (let ((x 1) (x 2) y) x))", "ERROR duplicate name declaration: x"},
+      {"(assert (let ((x 1) (x 2) (", "ERROR: syntax error"},
       {"(define-sort S (X X) X)", "ERROR duplicate name declaration: X"},
+      {"(define-sort S (X X", "ERROR duplicate name declaration: X"},
       {"(define-sort S (X) X)(declare-sort S 0)", "ERROR duplicate name declaration at top-level: S"},
       {"(define-fun g ((x Int)) Int x)(declare-const g Int)", "ERROR duplicate name declaration at top-level: g"},
       {"(push 2)(pop 3)", "ERROR pop command over an empty stack"},
       {"(push 2147483648)", "ERROR: level count out of range: 2147483648"},
+      {"(push 2147483648", "ERROR: syntax error"},
       {"(pop 000000000000000000000099999999999)", "ERROR: level count out of range: 000000000000000000000099999999999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    EXPECT_EXIT(read_all(c.input), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
+    EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
   }
 }
 
-TEST_F(ParserDeathTest, AnUnreadableInputIsAnError) {
-  ASSERT_NE(std::freopen("/", "r", stdin), nullptr);
-  reset_scanner();
-  EXPECT_EXIT(yyparse(), ::testing::ExitedWithCode(1), "^ERROR reading input: Is a directory\n$");
+TEST(ParserDeathTest, AnUnreadableInputIsAnError) {
+  settings options;
+  output out(STDOUT_FILENO, "ERROR writing output: ");
+  run_state state(options, out);
+  int directory = open("/", O_RDONLY);
+  scanner in(directory, state.pool, out);
+  parser reader(state, in);
+  EXPECT_EXIT(reader.read_command(), ::testing::ExitedWithCode(1), "^ERROR reading input: Is a directory\n$");
+  close(directory);
 }
 
 }  // namespace

@@ -1,36 +1,35 @@
+#include "reader/scanner.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "reader/actions.h"
-#include "reader/smtlib_parser.h"
 #include "tests/unit/support.h"
 
 namespace scrambler {
 namespace {
 
 // Scans all of `text`, one entry per token: its code and, for tokens with
-// text, a colon and the text.
-std::vector<std::string> tokens(const std::string& text) {
-  feed_stdin(text);
+// text, a colon and the text. Echoed bytes are appended to `echoed`.
+std::vector<std::string> tokens(const std::string& text, std::string* echoed = nullptr) {
+  test_run run(text);
   std::vector<std::string> out;
-  for (int code = yylex(); code != 0; code = yylex()) {
-    std::string entry = std::to_string(code);
-    if (code >= BINCONSTANT && code <= KEYWORD) {
+  for (token t = run.in.next(); t.kind != end_of_input; t = run.in.next()) {
+    std::string entry = std::to_string(t.kind);
+    if (t.kind >= binary_literal && t.kind <= keyword) {
       entry += ':';
-      entry += token_text(yylval.string);
-      free_token(yylval.string);
+      entry += t.text;
     }
     out.push_back(entry);
   }
+  if (echoed != nullptr) *echoed = run.written();
   return out;
 }
 
 std::string tok(int code, const std::string& text) { return std::to_string(code) + ":" + text; }
 std::string tok(int code) { return std::to_string(code); }
+int tk(symbol_id w) { return reserved_base + static_cast<int>(w); }
 
 TEST(Scanner, TokensOfEdgeCases) {
   const std::string q = "\"";
@@ -38,31 +37,34 @@ TEST(Scanner, TokensOfEdgeCases) {
     std::string input;
     std::vector<std::string> expected;
   } cases[] = {
-      {"(check-sat)", {tok('('), tok(TK_CHECK_SAT), tok(')')}},
-      {"assert asserts Assert assert2", {tok(TK_ASSERT), tok(SYMBOL, "asserts"), tok(SYMBOL, "Assert"), tok(SYMBOL, "assert2")}},
-      {"get-model reset", {tok(TK_GET_MODEL), tok(SYMBOL, "reset")}},
-      {"! _ !x _x __", {tok(TK_BANG), tok(TK_UNDERSCORE), tok(SYMBOL, "!x"), tok(SYMBOL, "_x"), tok(SYMBOL, "__")}},
-      {"42 007 3.14 00.50", {tok(NUMERAL, "42"), tok(NUMERAL, "007"), tok(RATCONSTANT, "3.14"), tok(RATCONSTANT, "00.50")}},
-      {"12abc 1. 1.5.2 -1 .5", {tok(SYMBOL, "12abc"), tok(SYMBOL, "1."), tok(SYMBOL, "1.5.2"), tok(SYMBOL, "-1"), tok(SYMBOL, ".5")}},
-      {"bv5 bv bv5x", {tok(BVCONSTANT, "bv5"), tok(SYMBOL, "bv"), tok(SYMBOL, "bv5x")}},
-      {"#b0110 #xDeadBeef", {tok(BINCONSTANT, "#b0110"), tok(HEXCONSTANT, "#xDeadBeef")}},
-      {"#b012 #xffg", {tok(BINCONSTANT, "#b01"), tok(NUMERAL, "2"), tok(HEXCONSTANT, "#xff"), tok(SYMBOL, "g")}},
-      {"#B1 #z #b2", {tok(SYMBOL, "B1"), tok(SYMBOL, "z"), tok(SYMBOL, "b2")}},
-      {":named :a/b : x", {tok(KEYWORD, ":named"), tok(KEYWORD, ":a"), tok(SYMBOL, "/b"), tok(SYMBOL, "x")}},
+      {"(check-sat)", {tok('('), tok(tk(word::check_sat)), tok(')')}},
+      {"assert asserts Assert assert2", {tok(tk(word::assert_)), tok(symbol, "asserts"), tok(symbol, "Assert"), tok(symbol, "assert2")}},
+      {"get-model reset", {tok(tk(word::get_model)), tok(symbol, "reset")}},
+      {"! _ !x _x __", {tok(tk(word::bang)), tok(tk(word::underscore)), tok(symbol, "!x"), tok(symbol, "_x"), tok(symbol, "__")}},
+      {"42 007 3.14 00.50", {tok(numeral, "42"), tok(numeral, "007"), tok(decimal_literal, "3.14"), tok(decimal_literal, "00.50")}},
+      {"12abc 1. 1.5.2 -1 .5", {tok(symbol, "12abc"), tok(symbol, "1."), tok(symbol, "1.5.2"), tok(symbol, "-1"), tok(symbol, ".5")}},
+      {"bv5 bv bv5x", {tok(bv_literal, "bv5"), tok(symbol, "bv"), tok(symbol, "bv5x")}},
+      {"#b0110 #xDeadBeef", {tok(binary_literal, "#b0110"), tok(hex_literal, "#xDeadBeef")}},
+      {"#b012 #xffg", {tok(binary_literal, "#b01"), tok(numeral, "2"), tok(hex_literal, "#xff"), tok(symbol, "g")}},
+      {"#B1 #z #b2", {tok(symbol, "B1"), tok(symbol, "z"), tok(symbol, "b2")}},
+      {":named :a/b : x", {tok(keyword, ":named"), tok(keyword, ":a"), tok(symbol, "/b"), tok(symbol, "x")}},
       // String literals keep their text as written, quotes and escapes included.
-      {q + "a\\" + q + "b" + q, {tok(STRING, q + "a\\" + q + "b" + q)}},
-      {q + "a\\nb" + q, {tok(STRING, q + "a\\nb" + q)}},
-      {q + q + q + q, {tok(STRING, q + q), tok(STRING, q + q)}},
-      {q + "x\\\\" + q + ")" + q, {tok(STRING, q + "x\\\\" + q + ")" + q)}},
-      {q + "(;)\n" + q, {tok(STRING, q + "(;)\n" + q)}},
-      {"|a b| |x\ny| || |assert|", {tok(SYMBOL, "|a b|"), tok(SYMBOL, "|x\ny|"), tok(SYMBOL, "||"), tok(SYMBOL, "|assert|")}},
-      {";c(\nx", {tok(SYMBOL, "x")}},
-      {"x ;c(", {tok(SYMBOL, "x")}},
-      {"QF_BV[32]", {tok(SYMBOL, "QF_BV"), tok(NUMERAL, "32")}},
-      {"a\r\nb\tc", {tok(SYMBOL, "a"), tok(SYMBOL, "b"), tok(SYMBOL, "c")}},
-      {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5), {tok(STRING, q + std::string("a\0b", 3) + q), tok(SYMBOL, std::string("|c\0|", 4))}},
+      {q + "a\\" + q + "b" + q, {tok(string_literal, q + "a\\" + q + "b" + q)}},
+      {q + "a\\nb" + q, {tok(string_literal, q + "a\\nb" + q)}},
+      {q + q + q + q, {tok(string_literal, q + q), tok(string_literal, q + q)}},
+      {q + "x\\\\" + q + ")" + q, {tok(string_literal, q + "x\\\\" + q + ")" + q)}},
+      {q + "(;)\n" + q, {tok(string_literal, q + "(;)\n" + q)}},
+      {"|a b| |x\ny| || |assert|", {tok(symbol, "|a b|"), tok(symbol, "|x\ny|"), tok(symbol, "||"), tok(symbol, "|assert|")}},
+      {";c(\nx", {tok(symbol, "x")}},
+      {"x ;c(", {tok(symbol, "x")}},
+      {"QF_BV[32]", {tok(symbol, "QF_BV"), tok(numeral, "32")}},
+      {"a\r\nb\tc", {tok(symbol, "a"), tok(symbol, "b"), tok(symbol, "c")}},
+      {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5), {tok(string_literal, q + std::string("a\0b", 3) + q), tok(symbol, std::string("|c\0|", 4))}},
       {q + "unterminated", {}},
       {"|unterminated", {}},
+      {"#", {}},
+      {"#b", {tok(symbol, "b")}},
+      {":", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
@@ -70,49 +72,46 @@ TEST(Scanner, TokensOfEdgeCases) {
   }
 }
 
-TEST(Scanner, ReservedWordCodesAreFixed) {
-  EXPECT_EQ(BINCONSTANT, 258);
-  EXPECT_EQ(KEYWORD, 265);
-  EXPECT_EQ(TK_AS, 267);
-  EXPECT_EQ(TK_GET_MODEL, 293);
-  EXPECT_EQ(TK_EXIT, 295);
-}
-
-TEST(Scanner, TakesNothingAfterTheParenthesisThatClosesACommand) {
+TEST(Scanner, BytesThatBeginNoTokenAreEchoedWhereTheyStand) {
   struct {
     std::string input;
-    int tokens_to_read;
-    char next;
+    std::string echoed;
   } cases[] = {
-      {"(check-sat)X", 3, 'X'},
-      {"(assert (f x))Y", 7, 'Y'},
-      {"(set-info :source |a)b|)Z", 5, 'Z'},
-      {"(assert ; note )\n p)W", 4, 'W'},
-      {"(assert " + std::string(20000, 'a') + ")V", 4, 'V'},
-      {") U", 1, ' '},
+      {"QF_BV[32]", "[]"},
+      {"#b2 #z : x", "##:"},
+      {std::string("a\0b\x7f\xc3\xa9{", 7), std::string("\0\x7f\xc3\xa9{", 5)},
+      {"'q' ,`\\", "'',`\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    feed_stdin(c.input);
-    for (int i = 0; i < c.tokens_to_read; ++i) {
-      int code = yylex();
-      ASSERT_NE(code, 0);
-      if (code >= BINCONSTANT && code <= KEYWORD) free_token(yylval.string);
-    }
-    EXPECT_EQ(std::getc(stdin), c.next);
+    std::string echoed;
+    tokens(c.input, &echoed);
+    EXPECT_EQ(echoed, c.echoed);
   }
 }
 
-TEST(Scanner, EndOfInputIsRepeated) {
-  feed_stdin("\"open");
-  EXPECT_EQ(yylex(), 0);
-  EXPECT_TRUE(input_exhausted);
-  EXPECT_EQ(yylex(), 0);
+TEST(Scanner, ReservedWordCodesAreFixed) {
+  EXPECT_EQ(binary_literal, 258);
+  EXPECT_EQ(keyword, 265);
+  EXPECT_EQ(tk(word::as), 267);
+  EXPECT_EQ(tk(word::get_model), 293);
+  EXPECT_EQ(tk(word::exit), 295);
 }
 
-TEST(Scanner, LongTokensSurviveRefills) {
-  std::string name(50000, 'v');
-  EXPECT_EQ(tokens("(" + name + ")"), (std::vector<std::string>{tok('('), tok(SYMBOL, name), tok(')')}));
+TEST(Scanner, EndOfInputIsRepeated) {
+  test_run run("\"open");
+  EXPECT_EQ(run.in.next().kind, end_of_input);
+  EXPECT_EQ(run.in.next().kind, end_of_input);
+}
+
+TEST(Scanner, TokensLongerThanABlockSurviveRefills) {
+  // Longer than the 1 MiB block, so each is carried over several reads.
+  std::string name(3 << 20, 'v');
+  std::string quoted = "|" + std::string(3 << 20, ' ') + "|";
+  std::string string = "\"" + std::string(3 << 20, '\\') + "\"\"";
+  std::string comment = ";" + std::string(3 << 20, '(') + "\n";
+  EXPECT_EQ(tokens("(" + name + ")" + quoted + comment + string),
+            (std::vector<std::string>{tok('('), tok(symbol, name), tok(')'), tok(symbol, quoted), tok(string_literal, string)}));
 }
 
 }  // namespace

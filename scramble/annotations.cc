@@ -1,47 +1,49 @@
 #include "scramble/annotations.h"
 
+#include <string>
 #include <vector>
-
-#include "model/node.h"
-#include "scramble/symbol_table.h"
 
 namespace scrambler {
 
-std::string make_annot_name(int n) { return std::string("y").append(std::to_string(n)); }
-
-size_t named_annot_position(const node* n, size_t skip) {
-  if (n->symbol != "!") return 0;
-  for (size_t k = 1; k < n->children.size(); ++k) {
-    const node* attribute = n->children[k];
-    if (k != skip && attribute->symbol == ":named" && !attribute->children.empty()) return k;
+size_t named_annot_position(const tree_store& trees, const node& n, size_t skip) {
+  if (!n.is(word::bang)) return 0;
+  for (size_t k = 1; k < n.children(); ++k) {
+    const node& attribute = trees[n.first + k];
+    if (k != skip && attribute.is(word::named_keyword) && attribute.children() != 0) return k;
   }
   return 0;
 }
 
-std::string replace_annot_name(const std::string& t) {
-  auto it = names.find(t);
-  if (it != names.end()) return it->second;
-  std::string replacement = make_annot_name(name_idx);
-  name_idx++;
-  bind_name(t, replacement);
-  return replacement;
+const node* get_named_annot(const tree_store& trees, const node& root) {
+  // Trees share no nodes, so every node is reached once and needs no mark.
+  std::vector<node_index> pending;
+  const node* n = &root;
+  for (;;) {
+    if (!n->is(word::bang)) {
+      for (uint32_t k = 0; k < n->children(); ++k) pending.push_back(n->first + k);
+    } else {
+      if (n->children() != 0) pending.push_back(n->first);
+      if (size_t k = named_annot_position(trees, *n); k != 0) return &trees[trees[n->first + k].first];
+    }
+    if (pending.empty()) return nullptr;
+    n = &trees[pending.back()];
+    pending.pop_back();
+  }
 }
 
-std::string get_named_annot(const node* root) {
-  // Trees share no nodes, so every node is reached once and needs no mark.
-  std::vector<const node*> pending{root};
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    if (n->symbol != "!") {
-      pending.insert(pending.end(), n->children.begin(), n->children.end());
-      continue;
-    }
-    if (!n->children.empty()) pending.push_back(n->children[0]);
-    size_t k = named_annot_position(n);
-    if (k != 0) return n->children[k]->children[0]->symbol;
-  }
-  return std::string();
+symbol_id annot_name(run_state& run, const node& value) {
+  if (value.literal) return run.pool.intern(run.trees.literal_text(value));
+  return value.symbol;
+}
+
+symbol_id replace_annot_name(run_state& run, const node& value) {
+  symbol_id name = annot_name(run, value);
+  if (run.names.bound(name)) return run.names.get(name);
+  symbol_id replacement = run.pool.intern(std::string("y").append(std::to_string(run.names.name_idx)));
+  run.names.name_idx++;
+  run.names.bind(name, replacement);
+  if (value.literal) run.names.literal_bound = true;
+  return replacement;
 }
 
 }  // namespace scrambler

@@ -2,27 +2,29 @@
 #define SCRAMBLER_SCRAMBLE_ANNOTATIONS_H_
 
 #include <cstddef>
-#include <string>
+
+#include "model/node.h"
+#include "scramble/run_state.h"
 
 namespace scrambler {
 
-struct node;
+// Position among `n`'s children of the first ":named" attribute, looking
+// from the second child on and passing over position `skip`; 0 when `n` is
+// not a "!" node or carries no such attribute.
+size_t named_annot_position(const tree_store& trees, const node& n, size_t skip = 0);
 
-// "y" followed by `n` in decimal.
-std::string make_annot_name(int n);
+// The value of the first annotation name under `root` in depth-first order
+// (later children first, an annotation before the term it annotates), or
+// null when there is none.
+const node* get_named_annot(const tree_store& trees, const node& root);
 
-// Position among `n`'s children of the first ":named" attribute that has a
-// value, looking from the second child on and passing over position `skip`;
-// 0 when `n` is not a "!" node or carries no such attribute.
-size_t named_annot_position(const node* n, size_t skip = 0);
+// The name an annotation value stands for: its symbol, or for a literal its
+// text, interned; word::none (the empty name) for a list.
+symbol_id annot_name(run_state& run, const node& value);
 
-// The generated name for annotation name `t`: its binding in `names`, else
-// the next "y" name, which takes a number from name_idx and is bound to `t`.
-std::string replace_annot_name(const std::string& t);
-
-// The first annotation name under `root` in depth-first order (later
-// children first, an annotation before the term it annotates), or "".
-std::string get_named_annot(const node* root);
+// The generated name for the annotation name `value`: its binding, else
+// the next name "y" followed by name_idx, which then counts up, bound to it.
+symbol_id replace_annot_name(run_state& run, const node& value);
 
 }  // namespace scrambler
 

@@ -5,29 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
-#include "model/node.h"
-#include "scramble/symbol_table.h"
-
 namespace scrambler {
 namespace {
 
-class GeneratorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_settings();
-    reset_symbol_table();
-  }
-};
-
 std::vector<size_t> draws(int start, size_t bound, int count) {
-  set_seed(start);
+  generator rng(start, false);
   std::vector<size_t> out;
-  for (int i = 0; i < count; ++i) out.push_back(next_rand_int(bound));
+  for (int i = 0; i < count; ++i) out.push_back(rng.next(bound));
   return out;
 }
 
-TEST_F(GeneratorTest, DrawSequencesKeepTheUpperStateBits) {
+TEST(Generator, DrawSequencesKeepTheUpperStateBits) {
   struct {
     int seed;
     size_t bound;
@@ -44,52 +32,33 @@ TEST_F(GeneratorTest, DrawSequencesKeepTheUpperStateBits) {
   }
 }
 
-TEST_F(GeneratorTest, NegativeSeedIsSignExtended) {
-  set_seed(-1);
-  EXPECT_EQ(seed, ~uint64_t{0});
+TEST(Generator, NegativeSeedIsSignExtended) { EXPECT_EQ(generator(-1, false).state(), ~uint64_t{0}); }
+
+TEST(Generator, ShuffleIsFisherYatesFromTheEnd) {
+  std::string v = "abcde";
+  generator rng(1, false);
+  rng.shuffle(v.data(), v.size());
+  EXPECT_EQ(v, "acebd");
 }
 
-std::string letters(const std::vector<node*>& v) {
-  std::string s;
-  for (const node* n : v) s += n->symbol;
-  return s;
+TEST(Generator, ShuffleDrawsNothingForOneElementOrWhenScramblingIsOff) {
+  std::string one = "a";
+  generator rng(7, false);
+  rng.shuffle(one.data(), one.size());
+  EXPECT_EQ(rng.state(), 7u);
+
+  std::string many = "abcd";
+  generator off(7, true);
+  off.shuffle(many.data(), many.size());
+  EXPECT_EQ(off.state(), 7u);
+  EXPECT_EQ(many, "abcd");
 }
 
-std::vector<node*> leaves(const std::string& names) {
-  std::vector<node*> v;
-  for (char c : names) v.push_back(make_node(std::string(1, c).c_str()));
-  return v;
-}
-
-TEST_F(GeneratorTest, ShuffleIsFisherYatesFromTheEnd) {
-  std::vector<node*> v = leaves("abcde");
-  set_seed(1);
-  shuffle_list(&v);
-  EXPECT_EQ(letters(v), "acebd");
-  for (node* n : v) del_node(n);
-}
-
-TEST_F(GeneratorTest, ShuffleDrawsNothingForOneElementOrWhenScramblingIsOff) {
-  std::vector<node*> one = leaves("a");
-  set_seed(7);
-  shuffle_list(&one);
-  EXPECT_EQ(seed, 7u);
-
-  std::vector<node*> many = leaves("abcd");
-  no_scramble = true;
-  shuffle_list(&many);
-  EXPECT_EQ(seed, 7u);
-  EXPECT_EQ(letters(many), "abcd");
-  for (node* n : one) del_node(n);
-  for (node* n : many) del_node(n);
-}
-
-TEST_F(GeneratorTest, RangeShuffleTouchesOnlyTheRange) {
-  std::vector<node*> v = leaves("xyabcdez");
-  set_seed(1);
-  shuffle_list(&v, 2, 7);
-  EXPECT_EQ(letters(v), "xyacebdz");
-  for (node* n : v) del_node(n);
+TEST(Generator, RangeShuffleTouchesOnlyTheRange) {
+  std::string v = "xyabcdez";
+  generator rng(1, false);
+  rng.shuffle(v.data() + 2, 5);
+  EXPECT_EQ(v, "xyacebdz");
 }
 
 }  // namespace

@@ -1,34 +1,28 @@
 #ifndef SCRAMBLER_SCRAMBLE_PERMUTE_H_
 #define SCRAMBLER_SCRAMBLE_PERMUTE_H_
 
-#include <vector>
+#include <cstddef>
+
+#include "model/node.h"
+#include "scramble/run_state.h"
 
 namespace scrambler {
 
-struct node;
+// Fixes the logic test from the first command of the run: a difference
+// logic when it is (set-logic QF_IDL), QF_RDL or QF_UFIDL.
+void settle_logic(run_state& run, const node& first_command);
 
-// Whether the script is in a difference logic: -1 not known yet, 0 no, 1 yes.
-extern int logic_dl;
+// Whether the arguments of the operator `op` may be permuted. Draws nothing.
+bool is_commutative(const run_state& run, symbol_id op);
 
-// Fixes logic_dl from the first command the reader appends (called by add_node).
-void settle_logic(const node* first_command);
-// True once the script's first command has set QF_IDL, QF_RDL or QF_UFIDL.
-bool logic_is_dl();
-
-// Whether the arguments of operator node `n` (or of its head) may be permuted.
-// Draws nothing.
-bool is_commutative(const node* n);
-// With scrambling on, draws one coin toss for every call; on 1 and an operator
-// with a mirror image (< and >, bvult and bvugt, ...), stores a new leaf with
-// the mirrored text in `*out_n` and returns true. `n` is left alone.
-bool flip_antisymm(const node* n, node** out_n);
-
-// Builds the application of `head` to `args` (deleted here), permuting the
-// arguments of a commutative head or trying a flip otherwise.
-node* build_application(node* head, std::vector<node*>* args);
-
-// Resets the cached logic test (tests only).
-void reset_logic();
+// The scrambling of an application whose head has the symbol `op`
+// (word::none for a head that is not a plain symbol) to args[0 .. n), done
+// in place: a commutative operator has its arguments permuted; any other
+// costs one coin toss (while scrambling is on), and on 1 a relation with a
+// mirror image is flipped: the mirror, read through the bindings, becomes
+// the head and the arguments are reversed (a chain a < b < c reads back to
+// front as c > b > a; a single argument stays as it is). Returns the head.
+symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n);
 
 }  // namespace scrambler
 

@@ -2,40 +2,45 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
-#include "scramble/generator.h"
 #include "tests/unit/support.h"
 
 namespace scrambler {
 namespace {
 
 TEST(OrderingDeathTest, AFailedWriteIsAnError) {
-  reset_all();
-  feed_stdin("(check-sat)");
-  ASSERT_EQ(yyparse(), 0);
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  EXPECT_EXIT(print_scrambled(full, true), ::testing::ExitedWithCode(1),
-              "^ERROR writing output: No space left on device\n$");
-  std::fclose(full);
-  reset_commands();
+  settings options;
+  int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  output out(full, "ERROR writing output: ");
+  run_state state(options, out);
+  int in_fd = file_holding("(check-sat)");
+  scanner in(in_fd, state.pool, out);
+  parser reader(state, in);
+  EXPECT_EXIT(
+      {
+        reader.read_command();
+        state.commands.entries.push_back({word::check_sat, command::in_tree, reader.root(), 0, 0});
+        print_scrambled(state);
+        out.flush();
+      },
+      ::testing::ExitedWithCode(1), "^ERROR writing output: No space left on device\n$");
+  close(in_fd);
+  close(full);
 }
 
 TEST(Ordering, NamePermutationIsExtendedNotRedrawn) {
-  reset_all();
-  set_seed(53);
-  name_idx = 3;
-  extend_name_permutation();
-  NameMap first = permuted_names;
-  uint64_t state = seed;
-  extend_name_permutation();
-  EXPECT_EQ(seed, state) << "nothing new to place, nothing drawn";
-  name_idx = 6;
-  extend_name_permutation();
-  for (const auto& [from, to] : first) EXPECT_EQ(permuted_names.at(from), to);
-  EXPECT_EQ(permuted_names.size(), 5u);
-  reset_all();
+  test_run run("");
+  run_state& state = run.state;
+  state.names.name_idx = 3;
+  extend_name_permutation(state);
+  std::vector<int> first = state.names.permutation;
+  uint64_t drawn = state.rng.state();
+  extend_name_permutation(state);
+  EXPECT_EQ(state.rng.state(), drawn) << "nothing new to place, nothing drawn";
+  state.names.name_idx = 6;
+  extend_name_permutation(state);
+  EXPECT_EQ(state.names.placed(), 5u);
+  for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(state.names.permutation[i], first[i]);
 }
 
 }  // namespace

@@ -1,34 +1,36 @@
 #ifndef SCRAMBLER_WRITER_PRINTER_H_
 #define SCRAMBLER_WRITER_PRINTER_H_
 
-#include <cstdio>
-#include <string>
 #include <string_view>
+
+#include "model/big_vector.h"
+#include "model/node.h"
+#include "model/output.h"
+#include "scramble/run_state.h"
 
 namespace scrambler {
 
-struct node;
+// Appends the atom of `text`: between apostrophes, with \\ \' \n \t \r and
+// \xHH\ escapes as ISO Prolog reads them.
+void append_atom(big_vector<char>& out, std::string_view text);
 
-// Appends `text` as a quoted Prolog atom: its binding in permuted_names if it
-// has one, between apostrophes, with \\ \' \n \t \r and \xHH\ escapes.
-// Returns false for a text shaped like a generated name that has no binding
-// yet, which a later extension of the permutation may give it.
-bool write_symbol(std::string& out, std::string_view text);
+// Whether the command `n` writes no line: a set-info is written only with
+// the keyword :status.
+bool writes_nothing(const run_state& run, const node& n);
 
-// Appends `n` and its subtree in list notation. With `keep_annotations` false
-// (and scrambling on) annotations are left out; the annotation settings
-// rename and lift :named names. The tree is never changed; replaced names are
-// bound in `names` so that every write of a tree looks the same.
-void print_node(std::string& out, const node* n, bool keep_annotations);
+// Appends the line of the command whose tree is `root`, ending in ".\n", in list notation. With
+// annotations not kept (and scrambling on) annotations are left out; the
+// annotation settings rename and lift :named names. A symbol spelled like
+// a generated name is written as its image in the name permutation; when
+// its number is not placed yet, a mark is written for it if `marks` is
+// true (and it is written unchanged otherwise). Returns whether a mark was
+// written. The tree is never changed; replaced names are bound in the name
+// table, so that every write of a tree looks the same.
+bool render_command(run_state& run, big_vector<char>& out, node_index root, bool marks);
 
-// Appends the line of command `n`, ending in ".\n", to `line`; nothing for a
-// set-info other than :status. Returns false when the line may still change
-// with the generated-name permutation (see write_symbol).
-bool render_command(std::string& line, const node* n, bool keep_annotations);
-// Writes `line` (if any) to `out` and flushes it. Returns false if the stream failed.
-bool write_line(std::FILE* out, std::string_view line);
-// Writes command `n` as one line and flushes `out`. Returns false if the stream failed.
-bool print_command(std::FILE* out, const node* n, bool keep_annotations);
+// Writes a rendered line to `out`, each mark replaced by its generated
+// name as the permutation stands now.
+void write_marked_line(const run_state& run, output& out, std::string_view line);
 
 }  // namespace scrambler
 

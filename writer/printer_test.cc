@@ -4,34 +4,36 @@
 
 #include <string>
 
-#include "scramble/symbol_table.h"
 #include "tests/unit/support.h"
+#include "writer/ordering.h"
 
 namespace scrambler {
 namespace {
 
-class PrinterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    reset_all();
-    no_scramble = true;
+// Reads the commands of `input` one by one and writes each twice, checking
+// that both writes agree; returns the first writes, one per line.
+std::string write_each(const std::string& input, const settings& options) {
+  test_run run(input, options);
+  std::string lines;
+  for (parser::outcome o; (o = run.reader.read_command()) != parser::outcome::end;) {
+    if (o != parser::outcome::command) continue;
+    std::string first = run.line_of_last();
+    EXPECT_EQ(run.line_of_last(), first) << "a second write of the command differs";
+    lines += first + "\n";
   }
+  return lines;
+}
 
-  // Reads one command and writes it twice, checking both writes agree.
-  std::string write(const std::string& command, bool keep = true) {
-    feed_stdin(command);
-    EXPECT_EQ(yyparse(), 0);
-    std::string first;
-    print_node(first, commands.back(), keep);
-    std::string second;
-    print_node(second, commands.back(), keep);
-    EXPECT_EQ(first, second) << "a second write of " << command << " differs";
-    reset_commands();
-    return first;
-  }
-};
+settings with(bool keep, bool scramble_names = false, bool lift = false, bool no_scramble = true) {
+  settings s;
+  s.no_scramble = no_scramble;
+  s.keep_annotations = keep;
+  s.scramble_named_annot = scramble_names;
+  s.lift_named_annot = lift;
+  return s;
+}
 
-TEST_F(PrinterTest, AtomsAreQuotedWithIsoEscapes) {
+TEST(Printer, AtomsAreQuotedWithIsoEscapes) {
   struct {
     std::string text;
     std::string expected;
@@ -47,52 +49,67 @@ TEST_F(PrinterTest, AtomsAreQuotedWithIsoEscapes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text: " + c.text);
-    std::string out;
-    write_symbol(out, c.text);
-    EXPECT_EQ(out, c.expected);
+    big_vector<char> out;
+    append_atom(out, c.text);
+    EXPECT_EQ(std::string(out.data(), out.size()), c.expected);
   }
 }
 
-TEST_F(PrinterTest, GeneratedNamesAreWrittenThroughThePermutation) {
-  permuted_names["x1"] = "x2";
-  std::string out;
-  for (const char* text : {"x1", "x10", "x01", "y1"}) write_symbol(out, text);
-  EXPECT_EQ(out, "'x2''x10''x01''y1'");
+TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
+  test_run run("(assert (f x1 x10 x01 y1 x2a))");
+  run.state.names.permutation = {0, 2, 1};
+  ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
+  EXPECT_EQ(run.line_of_last(), "['assert',['f','x2','x10','x01','y1','x2a']]");
+
+  // A name not placed yet is marked, and written once the permutation covers it.
+  big_vector<char> line;
+  EXPECT_TRUE(render_command(run.state, line, run.reader.root(), true));
+  run.state.names.name_idx = 11;
+  extend_name_permutation(run.state);
+  uint32_t image = run.state.names.image(10);
+  write_marked_line(run.state, run.out, std::string_view(line.data(), line.size()));
+  EXPECT_EQ(run.written(), "['assert',['f','x2','x" + std::to_string(image) + "','x01','y1','x2a']].\n");
 }
 
-TEST_F(PrinterTest, AnnotationSettings) {
+TEST(Printer, AnnotationSettings) {
   const std::string named = "(assert (! (> x 0) :named a))";
   const std::string nested = "(assert (and (! p :named a) q))";
-  EXPECT_EQ(write(named), "['assert',['!',['>','x','0'],':named','a']]");
-  EXPECT_EQ(write(nested), "['assert',['and',['!','p',':named','a'],'q']]");
+  EXPECT_EQ(write_each(named + nested, with(true)),
+            "['assert',['!',['>','x','0'],':named','a']]\n['assert',['and',['!','p',':named','a'],'q']]\n");
   // With scrambling off, annotations are always written.
-  EXPECT_EQ(write(named, false), "['assert',['!',['>','x','0'],':named','a']]");
-  no_scramble = false;
-  EXPECT_EQ(write(named, false), "['assert',['>','x','0']]");
-  EXPECT_EQ(write("(assert (! (! p :k 1) :named b))", false), "['assert','p']");
-  no_scramble = true;
-
-  lift_named_annot = true;
-  EXPECT_EQ(write(nested), "['assert',['!',['and','p','q'],':named','a']]");
-  EXPECT_EQ(write("(assert (and (! p :named a) (! q :named b :weight 2)))"),
-            "['assert',['!',['and','p',['!','q',':weight','2']],':named','b']]");
-  EXPECT_EQ(write("(define-fun d () Bool (! p :named c))"), "['define-fun','d',[],'Bool','p']");
-  lift_named_annot = false;
+  EXPECT_EQ(write_each(named, with(false)), "['assert',['!',['>','x','0'],':named','a']]\n");
+  EXPECT_EQ(write_each(named + "(assert (! (! p :k 1) :named b))", with(false, false, false, false)),
+            "['assert',['>','x','0']]\n['assert','p']\n");
+  EXPECT_EQ(write_each(nested + "(assert (and (! p :named a) (! q :named b :weight 2)))"
+                       "(define-fun d () Bool (! p :named c))",
+                       with(true, false, true)),
+            "['assert',['!',['and','p','q'],':named','a']]\n"
+            "['assert',['!',['and','p',['!','q',':weight','2']],':named','b']]\n"
+            "['define-fun','d',[],'Bool','p']\n");
 }
 
-TEST_F(PrinterTest, ReplacedNamesAreBoundOnceAndTheTreeKeepsItsName) {
-  scramble_named_annot = true;
-  EXPECT_EQ(write("(assert (! (> x 0) :named a))"), "['assert',['!',['>','x','0'],':named','y1']]");
-  EXPECT_EQ(name_idx, 2);
-  EXPECT_EQ(write("(assert (! q :named b :named c))"), "['assert',['!','q',':named','y2',':named','c']]");
-  lift_named_annot = true;
-  EXPECT_EQ(write("(assert (and (! p :named d) (! q :named e :w 1)))"),
-            "['assert',['!',['and','p',['!','q',':w','1']],':named','y3']]");
-  EXPECT_EQ(names.at("e"), "y3");
-  EXPECT_FALSE(names.contains("d"));
+TEST(Printer, ReplacedNamesAreBoundOnceAndTheTreeKeepsItsName) {
+  test_run run("(assert (! (> x 0) :named a))(assert (! q :named b :named c))"
+               "(assert (and (! p :named d) (! q :named e :w 1)))",
+               with(true, true));
+  std::string lines[3];
+  for (std::string& line : lines) {
+    ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
+    line = run.line_of_last();
+    EXPECT_EQ(run.line_of_last(), line);
+    if (&line == &lines[1]) {
+      EXPECT_EQ(run.state.names.name_idx, 3);
+      run.options.lift_named_annot = true;
+    }
+  }
+  EXPECT_EQ(lines[0], "['assert',['!',['>','x','0'],':named','y1']]");
+  EXPECT_EQ(lines[1], "['assert',['!','q',':named','y2',':named','c']]");
+  EXPECT_EQ(lines[2], "['assert',['!',['and','p',['!','q',':w','1']],':named','y3']]");
+  EXPECT_EQ(run.state.names.get(run.state.pool.intern("e")), run.state.pool.intern("y3"));
+  EXPECT_FALSE(run.state.names.bound(run.state.pool.intern("d")));
 }
 
-TEST_F(PrinterTest, CommandLines) {
+TEST(Printer, CommandLines) {
   struct {
     std::string command;
     std::string expected;
@@ -104,32 +121,27 @@ TEST_F(PrinterTest, CommandLines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("command: " + c.command);
-    feed_stdin(c.command);
-    ASSERT_EQ(yyparse(), 0);
-    std::FILE* f = std::tmpfile();
-    EXPECT_TRUE(print_command(f, commands.back(), true));
-    std::rewind(f);
-    std::string out(256, '\0');
-    out.resize(std::fread(out.data(), 1, out.size(), f));
-    std::fclose(f);
-    EXPECT_EQ(out, c.expected);
-    reset_commands();
+    test_run run(c.command);
+    ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
+    big_vector<char> line;
+    if (!writes_nothing(run.state, run.state.trees[run.reader.root()])) {
+      render_command(run.state, line, run.reader.root(), false);
+    }
+    EXPECT_EQ(std::string(line.data(), line.size()), c.expected);
   }
 }
 
-TEST_F(PrinterTest, DeepTreesNeedNoDeepStack) {
+TEST(Printer, DeepTreesNeedNoDeepStack) {
   const int depth = 1000000;
   std::string input;
   for (int i = 0; i < depth; ++i) input += "(not ";
   input += "p";
   input.append(depth, ')');
-  feed_stdin("(assert " + input + ")");
-  ASSERT_EQ(yyparse(), 0);
-  std::string out;
-  print_node(out, commands.back(), true);
+  test_run run("(assert " + input + ")");
+  ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
+  std::string out = run.line_of_last();
   EXPECT_EQ(out.size(), std::string("['assert',").size() + depth * std::string("['not',]").size() + 4);
   EXPECT_TRUE(out.ends_with("['not','p'" + std::string(depth + 1, ']')));
-  reset_commands();
 }
 
 }  // namespace

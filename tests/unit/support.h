@@ -1,57 +1,95 @@
 #ifndef SCRAMBLER_TESTS_UNIT_SUPPORT_H_
 #define SCRAMBLER_TESTS_UNIT_SUPPORT_H_
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "driver/settings.h"
-#include "model/node.h"
-#include "reader/input.h"
-#include "reader/reader.h"
-#include "scramble/permute.h"
-#include "scramble/symbol_table.h"
-#include "writer/ordering.h"
+#include "model/output.h"
+#include "model/settings.h"
+#include "reader/parser.h"
+#include "reader/scanner.h"
+#include "scramble/run_state.h"
 #include "writer/printer.h"
 
 namespace scrambler {
 
-// Puts every subsystem back to its state at start-up.
-inline void reset_all() {
-  reset_settings();
-  reset_commands();
-  reset_symbol_table();
-  reset_logic();
-  reset_ordering();
-}
-
-// Makes `text` the process's standard input and restarts the scanner on it.
-inline void feed_stdin(const std::string& text) {
+// A file descriptor reading `text` from an unlinked temporary file.
+inline int file_holding(const std::string& text) {
   char path[] = "/tmp/scrambler_test_XXXXXX";
   int fd = mkstemp(path);
   if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
-  close(fd);
-  if (std::freopen(path, "r", stdin) == nullptr) std::abort();
   unlink(path);
-  reset_scanner();
+  lseek(fd, 0, SEEK_SET);
+  return fd;
 }
 
-// Runs the reader over all of `text` and returns the commands it appended,
-// one per line in list notation with annotations kept; `commands` is left empty.
-inline std::string read_all(const std::string& text) {
-  feed_stdin(text);
-  while (yyparse() == 0 || !input_exhausted) {
-  }
-  std::string out;
-  for (const node* n : commands) {
-    print_node(out, n, true);
-    out += '\n';
-  }
-  reset_commands();
-  return out;
+// Everything a file descriptor's file holds.
+inline std::string contents(int fd) {
+  std::string text;
+  char block[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
+  return text;
 }
+
+// One run of the reader over `input`, with its own state: nothing is shared
+// between two of them. What the run writes goes to a temporary file.
+struct test_run {
+  explicit test_run(const std::string& input, const settings& s = quiet())
+      : options(s),
+        in_fd(file_holding(input)),
+        out_fd(file_holding("")),
+        out(out_fd, "ERROR writing output: "),
+        state(options, out),
+        in(in_fd, state.pool, out),
+        reader(state, in) {}
+  ~test_run() {
+    close(in_fd);
+    close(out_fd);
+  }
+
+  // Scrambling off, so that trees come out as read.
+  static settings quiet() {
+    settings s;
+    s.no_scramble = true;
+    return s;
+  }
+
+  // The line of the command just read, without its ".\n".
+  std::string line_of_last() {
+    big_vector<char> line;
+    render_command(state, line, reader.root(), false);
+    return std::string(line.data(), line.size() - 2);
+  }
+
+  // Reads every command and returns their lines (without ".\n"), one per
+  // line, in the order read.
+  std::string read_all() {
+    std::string lines;
+    for (parser::outcome o; (o = reader.read_command()) != parser::outcome::end;) {
+      if (o == parser::outcome::command) lines += line_of_last() + "\n";
+    }
+    return lines;
+  }
+
+  // What the run has written so far.
+  std::string written() {
+    out.flush();
+    return contents(out_fd);
+  }
+
+  settings options;
+  int in_fd;
+  int out_fd;
+  output out;
+  run_state state;
+  scanner in;
+  parser reader;
+};
 
 }  // namespace scrambler
 

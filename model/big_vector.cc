@@ -1,0 +1,56 @@
+#include "model/big_vector.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "model/fail.h"
+
+namespace scrambler {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Heap blocks only, so that AddressSanitizer sees every access.
+constexpr size_t mapped_from = ~size_t{0};
+#else
+constexpr size_t mapped_from = size_t{1} << 20;
+#endif
+
+size_t page_rounded(size_t bytes) {
+  static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+}  // namespace
+
+void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
+  if (new_bytes < mapped_from) {
+    void* grown = std::realloc(block, new_bytes);
+    if (grown == nullptr) out_of_memory();
+    return grown;
+  }
+  if (old_bytes >= mapped_from) {
+    void* grown = mremap(block, page_rounded(old_bytes), page_rounded(new_bytes), MREMAP_MAYMOVE);
+    if (grown == MAP_FAILED) out_of_memory();
+    return grown;
+  }
+  void* mapped = mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) out_of_memory();
+  if (old_bytes != 0) std::memcpy(mapped, block, old_bytes);
+  std::free(block);
+  return mapped;
+}
+
+void free_block(void* block, size_t bytes) {
+  if (block == nullptr) return;
+  if (bytes >= mapped_from) {
+    munmap(block, page_rounded(bytes));
+  } else {
+    std::free(block);
+  }
+}
+
+}  // namespace scrambler

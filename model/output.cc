@@ -1,0 +1,69 @@
+#include "model/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "model/fail.h"
+
+namespace scrambler {
+
+namespace {
+
+// Writes all `n` bytes; false (errno set) on the first failure.
+bool write_all(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    ssize_t written = ::write(fd, bytes, n);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes += written;
+    n -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+output::output(int fd, std::string error_prefix, output* flush_before_error)
+    : buffer_(static_cast<char*>(std::malloc(buffer_size))),
+      fd_(fd),
+      error_prefix_(std::move(error_prefix)),
+      flush_before_error_(flush_before_error) {
+  if (buffer_ == nullptr) out_of_memory();
+}
+
+output::~output() { std::free(buffer_); }
+
+bool output::try_flush() {
+  if (failed_) return false;
+  bool ok = write_all(fd_, buffer_, used_);
+  used_ = 0;
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+void output::flush() {
+  if (!try_flush()) fail_write();
+}
+
+void output::write_large(const char* bytes, size_t n) {
+  flush();
+  if (n < buffer_size) {
+    std::memcpy(buffer_, bytes, n);
+    used_ = n;
+  } else if (!write_all(fd_, bytes, n)) {
+    failed_ = true;
+    fail_write();
+  }
+}
+
+void output::fail_write() {
+  std::string line = error_prefix_ + std::strerror(errno);
+  output* first = flush_before_error_ != nullptr ? flush_before_error_ : this;
+  fail(*first, line);
+}
+
+}  // namespace scrambler

@@ -1,0 +1,68 @@
+#ifndef SCRAMBLER_MODEL_OUTPUT_H_
+#define SCRAMBLER_MODEL_OUTPUT_H_
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace scrambler {
+
+// Bytes bound for one file descriptor, gathered in one large buffer and
+// written with write(2) when the buffer is full or flush() is called. A
+// failed write ends the run: `error_prefix` followed by the reason goes to
+// standard error, after `flush_before_error` (standard output, for a query
+// file) has been written out.
+class output {
+ public:
+  static constexpr size_t buffer_size = size_t{1} << 20;
+
+  output(int fd, std::string error_prefix, output* flush_before_error = nullptr);
+  output(const output&) = delete;
+  output& operator=(const output&) = delete;
+  ~output();
+
+  void write(const char* bytes, size_t n) {
+    if (n <= buffer_size - used_) {
+      std::memcpy(buffer_ + used_, bytes, n);
+      used_ += n;
+    } else {
+      write_large(bytes, n);
+    }
+  }
+  void write(std::string_view text) { write(text.data(), text.size()); }
+  void put(char c) {
+    if (used_ == buffer_size) flush();
+    buffer_[used_++] = c;
+  }
+  // Room for at least `n` more bytes in the buffer (n at most buffer_size);
+  // fill it and then call commit.
+  char* room(size_t n) {
+    if (buffer_size - used_ < n) flush();
+    return buffer_ + used_;
+  }
+  void commit(size_t n) { used_ += n; }
+
+  // Writes out every buffered byte; a failure ends the run.
+  void flush();
+  // Like flush, but reports a failure by its result (errno says why) and
+  // never ends the run: for the last words before the run ends anyway.
+  bool try_flush();
+  bool pending() const { return used_ != 0; }
+  int fd() const { return fd_; }
+
+ private:
+  void write_large(const char* bytes, size_t n);
+  [[noreturn]] void fail_write();
+
+  char* buffer_;
+  size_t used_ = 0;
+  int fd_;
+  bool failed_ = false;
+  std::string error_prefix_;
+  output* flush_before_error_;
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_MODEL_OUTPUT_H_

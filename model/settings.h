@@ -1,0 +1,30 @@
+#ifndef SCRAMBLER_MODEL_SETTINGS_H_
+#define SCRAMBLER_MODEL_SETTINGS_H_
+
+#include <string>
+
+namespace scrambler {
+
+// What the command line asks of one run; fixed once the run begins.
+struct settings {
+  int seed_value = 0;                 // the clock unless -seed n > 0
+  bool no_scramble = false;           // -seed 0: no permutations, shuffles or flips
+  bool keep_annotations = true;       // -term_annot
+  bool scramble_named_annot = false;  // replace :named names by y1, y2, ...
+  bool lift_named_annot = false;      // write an assertion's name at its top
+  bool sort_commands = false;         // -sort: canonical command order per piece
+  bool unfold = false;
+  std::string unfold_pattern;
+  int unfold_start = -1;  // first query to write, -1 for no bound
+  int unfold_end = -1;    // last query to write, -1 for no bound
+  bool create_core = false;
+  std::string core_file;
+
+  // Writing replaces annotation names, which binds names that later reading
+  // sees: such commands can only be written in the order of the output.
+  bool renames_while_writing() const { return keep_annotations && scramble_named_annot; }
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_MODEL_SETTINGS_H_

@@ -1,0 +1,78 @@
+#ifndef SCRAMBLER_READER_PARSER_H_
+#define SCRAMBLER_READER_PARSER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/big_vector.h"
+#include "model/node.h"
+#include "reader/scanner.h"
+#include "scramble/run_state.h"
+
+namespace scrambler {
+
+// Reads top-level commands into trees (the grammar is at the top of
+// parser.cc), declaring and scoping symbols and making the reading-time
+// permutations and flips as each construct is completed. A syntax error
+// ends the run with "ERROR: syntax error".
+class parser {
+ public:
+  enum class outcome {
+    command,  // a command was read: root() and word() describe it
+    dropped,  // a get-info was read; it is not kept
+    skipped,  // a token that cannot begin a command was read and dropped
+    end,      // the input is exhausted
+  };
+
+  parser(run_state& run, scanner& in);
+
+  // Reads one command, or skips one stray token. Nothing after the command's
+  // closing parenthesis is looked at.
+  outcome read_command();
+  // The tree of the command just read, in run.trees.
+  node_index root() const { return root_; }
+  // The level count of the push or pop just read.
+  uint64_t levels() const { return levels_; }
+
+ private:
+  struct frame {
+    uint8_t state;
+    uint8_t flags;
+    uint16_t part;     // a command's next part
+    symbol_id symbol;  // the symbol the construct will carry
+    uint64_t base;     // where its operands begin on operands_
+  };
+
+  void begin_term(const token& t);
+  void begin_sort(const token& t);
+  void begin_sexp(const token& t);
+  void begin_identifier(const token& t);
+  void open(uint8_t state, symbol_id symbol = word::none, uint8_t flags = 0);
+  void command_part(frame& f, const token& t);
+  void finish_command();
+
+  node literal(const token& t);
+  node symbol_leaf(const token& t) const { return leaf(run_.names.get(t.id)); }
+  // Closes the top frame into a node holding its operands.
+  void reduce(symbol_id symbol, bool parens);
+  // Moves operands_[from ..) into the store as children of a new node.
+  node make(symbol_id symbol, size_t from, bool parens);
+  void declare_bindings(const frame& f);
+  void close_binder();
+  void close_application();
+  void close_annotation();
+  [[noreturn]] void syntax_error();
+
+  run_state& run_;
+  scanner& in_;
+  std::vector<frame> frames_;
+  big_vector<node> operands_;
+  node_index root_ = 0;
+  uint64_t levels_ = 0;      // the count of the push or pop being read
+  std::string level_text_;   // its numeral, for the message when it is too large
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_READER_PARSER_H_

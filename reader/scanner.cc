@@ -1,0 +1,259 @@
+#include "reader/scanner.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "model/fail.h"
+
+namespace scrambler {
+
+namespace {
+
+enum byte_class : unsigned char { other, blank, open, close, semicolon, quote, bar, colon, hash, symbol_char };
+
+constexpr bool is_symbol_char(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         (c != 0 && std::string_view("~!@$%^&*_-+=<>.?/").find(static_cast<char>(c)) != std::string_view::npos);
+}
+
+constexpr std::array<unsigned char, 256> classes = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (is_symbol_char(static_cast<unsigned char>(c))) t[c] = symbol_char;
+  }
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = blank;
+  t['('] = open;
+  t[')'] = close;
+  t[';'] = semicolon;
+  t['"'] = quote;
+  t['|'] = bar;
+  t[':'] = colon;
+  t['#'] = hash;
+  return t;
+}();
+
+template <typename Test>
+constexpr std::array<bool, 256> byte_set(Test test) {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = test(static_cast<unsigned char>(c));
+  return t;
+}
+
+constexpr auto symbol_set = byte_set([](unsigned char c) { return is_symbol_char(c); });
+constexpr auto keyword_set = byte_set([](unsigned char c) { return is_symbol_char(c) && c != '/'; });
+constexpr auto binary_set = byte_set([](unsigned char c) { return c == '0' || c == '1'; });
+constexpr auto hex_set = byte_set([](unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+});
+
+constexpr size_t block_size = size_t{1} << 20;
+constexpr size_t padding = 16;  // room for the NUL after the data
+
+unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Numeral, decimal, bv literal or neither, by the whole of a symbol run.
+int numeric_kind(std::string_view run) {
+  size_t i = 0;
+  if (is_digit(run[0])) {
+    while (i < run.size() && is_digit(run[i])) ++i;
+    if (i == run.size()) return numeral;
+    if (run[i] != '.' || i + 1 == run.size()) return symbol;
+    for (++i; i < run.size(); ++i) {
+      if (!is_digit(run[i])) return symbol;
+    }
+    return decimal_literal;
+  }
+  if (run.size() > 2 && run[0] == 'b' && run[1] == 'v') {
+    for (i = 2; i < run.size(); ++i) {
+      if (!is_digit(run[i])) return symbol;
+    }
+    return bv_literal;
+  }
+  return symbol;
+}
+
+}  // namespace
+
+scanner::scanner(int fd, symbol_pool& pool, output& out)
+    : fd_(fd),
+      pool_(pool),
+      out_(out),
+      buffer_(static_cast<char*>(std::malloc(block_size + padding))),
+      capacity_(block_size) {
+  if (buffer_ == nullptr) out_of_memory();
+  buffer_[0] = '\0';
+  pos_ = end_ = buffer_;
+}
+
+scanner::~scanner() { std::free(buffer_); }
+
+// Keeps the bytes from pos_ on, moved to the front of the buffer, and reads
+// more after them. False at the end of input.
+bool scanner::fill() {
+  if (at_end_) return false;
+  size_t kept = static_cast<size_t>(end_ - pos_);
+  if (kept * 2 > capacity_) {
+    size_t offset = static_cast<size_t>(pos_ - buffer_);
+    capacity_ *= 2;
+    char* grown = static_cast<char*>(std::realloc(buffer_, capacity_ + padding));
+    if (grown == nullptr) out_of_memory();
+    buffer_ = grown;
+    pos_ = buffer_ + offset;
+  }
+  std::memmove(buffer_, pos_, kept);
+  pos_ = buffer_;
+  end_ = buffer_ + kept;
+  if (out_.pending()) out_.flush();  // the read may block
+  ssize_t got;
+  do {
+    got = ::read(fd_, buffer_ + kept, capacity_ - kept);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) fail(out_, std::string("ERROR reading input: ") + std::strerror(errno));
+  if (got == 0) {
+    at_end_ = true;
+    buffer_[kept] = '\0';
+    return false;
+  }
+  end_ = buffer_ + kept + got;
+  buffer_[kept + static_cast<size_t>(got)] = '\0';
+  return true;
+}
+
+void scanner::ensure(size_t n) {
+  while (static_cast<size_t>(end_ - pos_) < n && fill()) {
+  }
+}
+
+const char* scanner::run_end(size_t from, const bool* set) {
+  const char* p = pos_ + from;
+  for (;;) {
+    while (set[at(p)]) ++p;  // the NUL after the data ends every run
+    if (p != end_) return p;
+    size_t scanned = static_cast<size_t>(p - pos_);
+    if (!fill()) return pos_ + scanned;
+    p = pos_ + scanned;
+  }
+}
+
+token scanner::next() {
+  for (;;) {
+    const char* p = pos_;
+    switch (classes[at(p)]) {
+      case blank:
+        do ++p;
+        while (classes[at(p)] == blank);
+        pos_ = p;
+        break;
+      case open:
+        pos_ = p + 1;
+        return {left_paren, 0, {}};
+      case close:
+        pos_ = p + 1;
+        return {right_paren, 0, {}};
+      case symbol_char:
+        return symbol_run();
+      case semicolon:
+        skip_comment();
+        break;
+      case quote:
+        return delimited('"', string_literal);
+      case bar:
+        return delimited('|', symbol);
+      case colon:
+        ensure(2);
+        if (keyword_set[at(pos_ + 1)]) return keyword_run();
+        out_.put(':');
+        ++pos_;
+        break;
+      case hash:
+        ensure(3);
+        if (pos_[1] == 'b' && binary_set[at(pos_ + 2)]) return constant(binary_set.data(), binary_literal);
+        if (pos_[1] == 'x' && hex_set[at(pos_ + 2)]) return constant(hex_set.data(), hex_literal);
+        out_.put('#');
+        ++pos_;
+        break;
+      default:
+        if (p == end_) {
+          if (!fill()) return {end_of_input, 0, {}};
+        } else {
+          echo_run();
+        }
+    }
+  }
+}
+
+token scanner::symbol_run() {
+  const char* end = run_end(1, symbol_set.data());
+  std::string_view run(pos_, static_cast<size_t>(end - pos_));
+  pos_ = end;
+  int kind = numeric_kind(run);
+  if (kind != symbol) return {kind, 0, run};
+  symbol_id id = pool_.intern(run);
+  if (is_reserved(id)) return {static_cast<int>(reserved_base + id), id, run};
+  return {symbol, id, run};
+}
+
+token scanner::keyword_run() {
+  const char* end = run_end(2, keyword_set.data());
+  std::string_view run(pos_, static_cast<size_t>(end - pos_));
+  pos_ = end;
+  return {keyword, pool_.intern(run), run};
+}
+
+token scanner::constant(const bool* digits, int kind) {
+  const char* end = run_end(3, digits);
+  std::string_view run(pos_, static_cast<size_t>(end - pos_));
+  pos_ = end;
+  return {kind, 0, run};
+}
+
+token scanner::delimited(char closing, int kind) {
+  size_t from = 1;
+  for (;;) {
+    const char* found = static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
+    if (found != nullptr) {
+      // Inside a string literal, a backslash before a double quote keeps it open.
+      if (kind == string_literal && found - pos_ >= 2 && found[-1] == '\\') {
+        from = static_cast<size_t>(found - pos_) + 1;
+        continue;
+      }
+      std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
+      pos_ = found + 1;
+      if (kind == symbol) return {symbol, pool_.intern(text), text};
+      return {kind, 0, text};
+    }
+    from = static_cast<size_t>(end_ - pos_);
+    if (!fill()) {
+      pos_ = end_;
+      return {end_of_input, 0, {}};
+    }
+  }
+}
+
+void scanner::skip_comment() {
+  for (;;) {
+    const char* found = static_cast<const char*>(std::memchr(pos_, '\n', static_cast<size_t>(end_ - pos_)));
+    if (found != nullptr) {
+      pos_ = found + 1;
+      return;
+    }
+    pos_ = end_;
+    if (!fill()) return;
+  }
+}
+
+void scanner::echo_run() {
+  const char* p = pos_;
+  do ++p;
+  while (p != end_ && classes[at(p)] == other);
+  out_.write(pos_, static_cast<size_t>(p - pos_));
+  pos_ = p;
+}
+
+}  // namespace scrambler

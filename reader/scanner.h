@@ -1,0 +1,93 @@
+#ifndef SCRAMBLER_READER_SCANNER_H_
+#define SCRAMBLER_READER_SCANNER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/output.h"
+#include "model/symbols.h"
+
+namespace scrambler {
+
+// Token kinds. The codes are those of the reader's first grammar, kept
+// because tests and tools print them.
+enum token_kind : int {
+  end_of_input = 0,
+  left_paren = '(',
+  right_paren = ')',
+  binary_literal = 258,  // #b0110
+  hex_literal = 259,     // #xDeadBeef
+  bv_literal = 260,      // bv5
+  decimal_literal = 261, // 3.14
+  numeral = 262,         // 42
+  string_literal = 263,  // "a\"b", quotes included
+  symbol = 264,          // x, |a b|
+  keyword = 265,         // :named
+};
+// A reserved word has the code reserved_base + its id (see model/words.h):
+// "as" is 267 ... "exit" is 295.
+constexpr int reserved_base = 266;
+
+struct token {
+  int kind;
+  symbol_id id;           // symbols, keywords and reserved words
+  std::string_view text;  // the token's bytes, valid until the next token is read
+};
+
+// Cuts standard input into tokens. Input is read with read(2) in large
+// blocks; a token is a view into the block, and one that straddles the end
+// of a block is moved to the front before the next read. A read returns
+// what a pipe holds at the moment, so the reader never waits for input it
+// does not need, and before every read the output is written out, so that
+// a consumer waiting for a piece gets it before the program blocks.
+//
+// The rules, tried at each position (longest match, ties to the earlier):
+// blanks (space, tab, line feed, carriage return) and comments (";" to the
+// line feed or the end of input) are skipped; "(" and ")"; a run of symbol
+// characters (letters, digits and ~!@$%^&*_-+=<>.?/) is a numeral (all
+// digits), a decimal (digits "." digits), a bv literal ("bv" digits), a
+// reserved word, or else a symbol; "#b" and "#x" followed by digits of
+// their base are literals ending at the first other byte; ":" followed by
+// symbol characters other than "/" is a keyword; a string literal runs
+// from a double quote to the next one not preceded by a backslash; a
+// quoted symbol runs from a bar to the next bar. Any other byte (and a "#"
+// or ":" that begins none of these) is echoed: copied to the output where
+// it stands. The end of input inside a literal or quoted symbol drops it.
+class scanner {
+ public:
+  scanner(int fd, symbol_pool& pool, output& out);
+  scanner(const scanner&) = delete;
+  scanner& operator=(const scanner&) = delete;
+  ~scanner();
+
+  // The next token; end_of_input from the end of input on.
+  token next();
+
+ private:
+  bool fill();
+  token symbol_run();
+  token keyword_run();
+  token constant(const bool* digits, int kind);
+  token delimited(char closing, int kind);
+  void skip_comment();
+  void echo_run();
+  // Reads on until at least `n` bytes follow pos_ or the input ends.
+  void ensure(size_t n);
+  // The end of the run of bytes in `set` that starts `from` bytes into the
+  // token at pos_, reading on as long as the run reaches the end of the data.
+  const char* run_end(size_t from, const bool* set);
+
+  int fd_;
+  symbol_pool& pool_;
+  output& out_;
+  char* buffer_;
+  size_t capacity_;
+  const char* pos_;  // the next byte to scan, or the start of the token in progress
+  const char* end_;  // end of the data; a NUL byte follows it
+  bool at_end_ = false;
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_READER_SCANNER_H_

@@ -1,0 +1,85 @@
+#ifndef SCRAMBLER_SCRAMBLE_NAME_TABLE_H_
+#define SCRAMBLER_SCRAMBLE_NAME_TABLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/big_vector.h"
+#include "model/symbols.h"
+
+namespace scrambler {
+
+class output;
+
+// The binding of every symbol, the scopes that declarations are made in,
+// the counter of generated names and the permutation the writer applies to
+// them. A declaration binds a symbol to itself; only an annotation name the
+// writer has replaced is bound to another text, and every later mention of
+// it reads as its replacement.
+class name_table {
+ public:
+  name_table(const symbol_pool& pool, output& pending);
+
+  // The binding of `id`, or `id` itself when it has none.
+  symbol_id get(symbol_id id) const { return id < slots_.size() ? slots_[id].binding : id; }
+  // Whether `id` has a binding at all.
+  bool bound(symbol_id id) const { return id < slots_.size() && slots_[id].bound; }
+  // Binds `id` to `target`.
+  void bind(symbol_id id, symbol_id target);
+  // Declares `id` in the innermost open scope, or at top level; a duplicate
+  // ends the run with its message.
+  void declare(symbol_id id);
+
+  // Opens `count` scopes. Runs of scopes that hold no declaration are one
+  // counted entry, so a large count costs no more than a small one.
+  void push(uint64_t count);
+  // Closes `count` scopes, undoing their declarations and restoring
+  // `name_idx`; closing more than are open ends the run with its message.
+  void pop(uint64_t count);
+  uint64_t open_scopes() const;
+
+  // The number the next generated name takes.
+  int name_idx = 1;
+  // True once a literal's text (a numeral, say) was bound: literals are
+  // then looked up too.
+  bool literal_bound = false;
+
+  // The generated-name permutation: numbers 1 .. placed() have their image.
+  uint32_t placed() const { return static_cast<uint32_t>(permutation.size() - 1); }
+  uint32_t image(uint32_t n) const { return static_cast<uint32_t>(permutation[n]); }
+  std::vector<int> permutation{0};  // entry 0 unused
+
+ private:
+  struct slot {
+    symbol_id binding;
+    bool bound;
+    uint64_t scope;  // serial of the scope the symbol was last declared in, 0 for none
+  };
+  // `count` consecutive scopes opened with the same name_idx. Only a run of
+  // one scope ever holds declarations.
+  struct scope_run {
+    uint64_t count;
+    int saved_name_idx;
+    uint64_t serial;
+    size_t undo_from;  // its records in undo_
+  };
+  // What a declaration in a scope replaced.
+  struct undo_record {
+    symbol_id id;
+    slot before;
+  };
+
+  slot& slot_of(symbol_id id);
+
+  const symbol_pool& pool_;
+  output& pending_;
+  std::vector<slot> slots_;
+  std::vector<scope_run> scopes_;
+  big_vector<undo_record> undo_;
+  uint64_t serials_ = 0;
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_SCRAMBLE_NAME_TABLE_H_

@@ -1,0 +1,35 @@
+#ifndef SCRAMBLER_SCRAMBLE_RUN_STATE_H_
+#define SCRAMBLER_SCRAMBLE_RUN_STATE_H_
+
+#include "model/commands.h"
+#include "model/node.h"
+#include "model/output.h"
+#include "model/settings.h"
+#include "model/symbols.h"
+#include "scramble/generator.h"
+#include "scramble/name_table.h"
+
+namespace scrambler {
+
+// Everything one run reads and changes, made by the driver and handed down
+// by reference: nothing of a run lives anywhere else, so two runs in one
+// process cannot see each other.
+struct run_state {
+  run_state(const settings& s, output& standard_output)
+      : options(s), out(standard_output), names(pool, standard_output), rng(s.seed_value, s.no_scramble) {}
+
+  const settings& options;
+  output& out;  // standard output
+  symbol_pool pool;
+  name_table names;
+  generator rng;
+  tree_store trees;
+  command_list commands;
+  // Whether the script is in a difference logic: -1 until its first command
+  // has been read, then 0 or 1.
+  int logic_dl = -1;
+};
+
+}  // namespace scrambler
+
+#endif  // SCRAMBLER_SCRAMBLE_RUN_STATE_H_
