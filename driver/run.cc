@@ -47,7 +47,8 @@ int run(const settings& options) {
       state.trees.cut(before);
       continue;
     }
-    command c{tree.symbol, 0, root, 0, reader.levels()};
+    command c{root, 0, tree.symbol, 0};
+    if (c.word == word::push || c.word == word::pop) state.commands.levels.push_back(reader.levels());
     if (writes_nothing(state, tree)) {
       c.flags = command::silent;
       state.trees.cut(before);

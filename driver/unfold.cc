@@ -87,6 +87,7 @@ void print_unfolded(run_state& run) {
   big_vector<char> scratch;
   std::vector<scope_entry> in_scope;
   size_t q = 0;
+  const uint32_t* levels = commands.levels.data();
   for (const command& c : commands.entries) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
     if (c.word == word::check_sat) {
@@ -96,9 +97,9 @@ void print_unfolded(run_state& run) {
       std::snprintf(number, sizeof number, "%0*zu", width, q);
       write_query_file(run, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
     } else if (c.word == word::push) {
-      open_levels(in_scope, c.levels);
+      open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {
-      close_levels(in_scope, c.levels);
+      close_levels(in_scope, *levels++);
     } else {
       in_scope.push_back({&c, 0});
     }

@@ -13,27 +13,30 @@ namespace scrambler {
 // rendered to their line as soon as they are read and their tree dropped;
 // the others keep their tree until the line can be made.
 struct command {
-  enum : uint32_t {
-    in_tree = 1,      // `start` is the root of the tree; no line yet
-    has_marks = 2,    // the line holds generated names still to be placed
-    silent = 4,       // writes nothing (a set-info other than :status)
+  enum : uint8_t {
+    in_tree = 1,    // `start` is the root of the tree; no line yet
+    has_marks = 2,  // the line holds generated names still to be placed
+    silent = 4,     // writes nothing (a set-info other than :status)
   };
-  symbol_id word;  // the command word
-  uint32_t flags;
-  uint64_t start;   // the line's offset in command_list::lines, or the tree's root
-  uint64_t length;  // the line's length
-  uint64_t levels;  // the level count of push and pop
+  uint64_t start;        // the line's offset in command_list::lines, or the tree's root
+  uint64_t length : 48;  // the line's length
+  uint64_t word : 8;     // the command word (a known word's id)
+  uint64_t flags : 8;
 };
+static_assert(sizeof(command) == 16);
 
 // The commands read since the last piece was written (the whole script
-// when unfolding), and the bytes of their lines.
+// when unfolding), the bytes of their lines, and the level counts of the
+// push and pop commands among them, in order.
 struct command_list {
   big_vector<command> entries;
   big_vector<char> lines;
+  big_vector<uint32_t> levels;
 
   void clear() {
     entries.clear();
     lines.clear();
+    levels.clear();
   }
 };
 

@@ -14,12 +14,6 @@ uint64_t read64(const char* p) {
   return v;
 }
 
-uint64_t read32(const char* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
 uint64_t mix(uint64_t a, uint64_t b) {
   __uint128_t product = static_cast<__uint128_t>(a) * b;
   return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
@@ -28,6 +22,27 @@ uint64_t mix(uint64_t a, uint64_t b) {
 constexpr uint64_t k0 = 0xa0761d6478bd642fULL;
 constexpr uint64_t k1 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
+
+// Keeps the first `n` bytes of a little-endian word (n < 8).
+uint64_t low_bytes(uint64_t word, size_t n) { return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1); }
+
+// After wyhash, on the zero-padded head of a text and, for a longer one,
+// its remaining bytes.
+uint64_t hash_of(std::string_view text, uint64_t low, uint64_t high) {
+  uint64_t seed = k0 ^ text.size();
+  if (text.size() > 16) {
+    const char* p = text.data() + 16;
+    size_t rest = text.size() - 16;
+    while (rest >= 16) {
+      seed = mix(read64(p) ^ k1, read64(p + 8) ^ seed);
+      p += 16;
+      rest -= 16;
+    }
+    // The last 8 bytes, read where they end (the text is longer than 16).
+    if (rest > 0) seed = mix(read64(p + rest - 8) ^ k2, (rest > 8 ? read64(p) : 0) ^ seed);
+  }
+  return mix(low ^ k1, high ^ seed ^ k2);
+}
 
 uint32_t generated_number_of(std::string_view text) {
   if (text.size() < 2 || text.size() > 11 || text[0] != 'x' || text[1] < '1' || text[1] > '9') {
@@ -50,79 +65,85 @@ bool is_plain(std::string_view text) {
 
 }  // namespace
 
-// After wyhash: short texts are read with overlapping loads rather than
-// past their end, so any text may be hashed where it lies.
-uint64_t hash_text(const char* p, size_t n) {
-  uint64_t a;
-  uint64_t b;
-  uint64_t seed = k0 ^ n;
-  if (n <= 16) {
-    if (n >= 4) {
-      size_t quarter = (n >> 3) << 2;
-      a = (read32(p) << 32) | read32(p + quarter);
-      b = (read32(p + n - 4) << 32) | read32(p + n - 4 - quarter);
-    } else if (n > 0) {
-      a = (static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16) |
-          (static_cast<uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8) |
-          static_cast<unsigned char>(p[n - 1]);
-      b = 0;
-    } else {
-      a = b = 0;
-    }
-  } else {
-    size_t i = n;
-    while (i > 16) {
-      seed = mix(read64(p) ^ k1, read64(p + 8) ^ seed);
-      p += 16;
-      i -= 16;
-    }
-    a = read64(p + i - 16);
-    b = read64(p + i - 8);
-  }
-  return mix(k1 ^ n, mix(a ^ k1, b ^ seed ^ k2));
-}
-
 symbol_pool::symbol_pool() {
   slots_.extend(1024);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(uint32_t));
+  std::memset(slots_.data(), 0, slots_.size() * sizeof(uint64_t));
   mask_ = slots_.size() - 1;
   for (std::string_view text : word_texts) intern(text);
 }
 
-symbol_id symbol_pool::find(std::string_view text) const {
-  uint32_t tag = static_cast<uint32_t>(hash_text(text.data(), text.size()));
-  for (size_t slot = tag & mask_;; slot = (slot + 1) & mask_) {
-    uint32_t held = slots_[slot];
-    if (held == 0) return no_symbol;
-    const entry& e = entries_[held - 1];
-    if (e.tag == tag && e.length == text.size() &&
-        std::memcmp(texts_.data() + e.offset, text.data(), text.size()) == 0) {
-      return held - 1;
-    }
-  }
+symbol_id symbol_pool::intern(std::string_view text) {
+  char head[short_text] = {};
+  std::memcpy(head, text.data(), text.size() < short_text ? text.size() : short_text);
+  return lookup(text, {read64(head), read64(head + 8)}, true);
 }
 
-symbol_id symbol_pool::insert(std::string_view text, uint32_t tag, size_t slot) {
+symbol_id symbol_pool::intern_padded(std::string_view text) {
+  size_t n = text.size();
+  uint64_t low = low_bytes(read64(text.data()), n);
+  uint64_t high = n <= 8 ? 0 : low_bytes(read64(text.data() + 8), n - 8);
+  return lookup(text, {low, high}, true);
+}
+
+symbol_id symbol_pool::find(std::string_view text) const {
+  char head[short_text] = {};
+  std::memcpy(head, text.data(), text.size() < short_text ? text.size() : short_text);
+  return const_cast<symbol_pool*>(this)->lookup(text, {read64(head), read64(head + 8)}, false);
+}
+
+bool symbol_pool::matches(const entry& e, std::string_view text, head_words head) const {
+  if (e.length != text.size() || read64(e.head) != head.low) return false;
+  if (text.size() <= short_text) return read64(e.head + 8) == head.high;
+  return std::memcmp(texts_.data() + read64(e.head + 8), text.data(), text.size()) == 0;
+}
+
+symbol_id symbol_pool::lookup(std::string_view text, head_words head, bool insert) {
+  uint64_t tag = hash_of(text, head.low, head.high) >> 32;
+  for (size_t slot = tag & mask_;; slot = (slot + 1) & mask_) {
+    uint64_t held = slots_[slot];
+    if (held == 0) {
+      if (!insert) return no_symbol;
+      break;
+    }
+    if ((held >> 32) == tag) {
+      symbol_id id = static_cast<symbol_id>(held) - 1;
+      if (matches(entries_[id], text, head)) return id;
+    }
+  }
   if (entries_.size() >= UINT32_MAX - 1 || text.size() > UINT32_MAX) out_of_memory();
   symbol_id id = static_cast<symbol_id>(entries_.size());
-  entries_.push_back({texts_.size(), static_cast<uint32_t>(text.size()), tag,
-                      generated_number_of(text), is_plain(text)});
-  texts_.append(text.data(), text.size());
-  slots_[slot] = id + 1;
+  entry& e = *entries_.extend(1);
+  std::memcpy(e.head, &head.low, 8);
+  if (text.size() <= short_text) {
+    std::memcpy(e.head + 8, &head.high, 8);
+  } else {
+    uint64_t offset = texts_.size();
+    std::memcpy(e.head + 8, &offset, 8);
+    texts_.append(text.data(), text.size());
+  }
+  e.binding = id;
+  e.length = static_cast<uint32_t>(text.size());
+  e.generated = generated_number_of(text) & 0x7FFFFFFF;
+  e.plain = is_plain(text);
+  e.unused = 0;
+  size_t slot = tag & mask_;
+  while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+  slots_[slot] = tag << 32 | (uint64_t{id} + 1);
   if (entries_.size() * 2 > slots_.size()) grow_table();
   return id;
 }
 
 void symbol_pool::grow_table() {
-  size_t size = slots_.size() * 2;
-  slots_.release();
-  slots_.extend(size);
-  std::memset(slots_.data(), 0, size * sizeof(uint32_t));
-  mask_ = size - 1;
-  for (symbol_id id = 0; id < entries_.size(); ++id) {
-    size_t slot = entries_[id].tag & mask_;
+  big_vector<uint64_t> old;
+  std::swap(old, slots_);
+  slots_.extend(old.size() * 2);
+  std::memset(slots_.data(), 0, slots_.size() * sizeof(uint64_t));
+  mask_ = slots_.size() - 1;
+  for (uint64_t held : old) {
+    if (held == 0) continue;
+    size_t slot = (held >> 32) & mask_;
     while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = id + 1;
+    slots_[slot] = held;
   }
 }
 

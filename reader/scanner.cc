@@ -52,7 +52,9 @@ constexpr auto hex_set = byte_set([](unsigned char c) {
 });
 
 constexpr size_t block_size = size_t{1} << 20;
-constexpr size_t padding = 16;  // room for the NUL after the data
+// Room after the data for the NUL that ends every run, and for reading a
+// token by whole words (symbol_pool::intern_padded).
+constexpr size_t padding = 32;
 
 unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -194,7 +196,7 @@ token scanner::symbol_run() {
   pos_ = end;
   int kind = numeric_kind(run);
   if (kind != symbol) return {kind, 0, run};
-  symbol_id id = pool_.intern(run);
+  symbol_id id = pool_.intern_padded(run);
   if (is_reserved(id)) return {static_cast<int>(reserved_base + id), id, run};
   return {symbol, id, run};
 }
@@ -203,7 +205,7 @@ token scanner::keyword_run() {
   const char* end = run_end(2, keyword_set.data());
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
-  return {keyword, pool_.intern(run), run};
+  return {keyword, pool_.intern_padded(run), run};
 }
 
 token scanner::constant(const bool* digits, int kind) {
@@ -225,7 +227,7 @@ token scanner::delimited(char closing, int kind) {
       }
       std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
       pos_ = found + 1;
-      if (kind == symbol) return {symbol, pool_.intern(text), text};
+      if (kind == symbol) return {symbol, pool_.intern_padded(text), text};
       return {kind, 0, text};
     }
     from = static_cast<size_t>(end_ - pos_);

@@ -6,20 +6,16 @@
 
 namespace scrambler {
 
-name_table::name_table(const symbol_pool& pool, output& pending) : pool_(pool), pending_(pending) {}
+name_table::name_table(symbol_pool& pool, output& pending) : pool_(pool), pending_(pending) {}
 
-name_table::slot& name_table::slot_of(symbol_id id) {
-  while (slots_.size() <= id) {
-    symbol_id next = static_cast<symbol_id>(slots_.size());
-    slots_.push_back({next, false, 0});
-  }
-  return slots_[id];
+uint32_t& name_table::mark_of(symbol_id id) {
+  if (marks_.size() <= id) marks_.resize(static_cast<size_t>(id) + 1, 0);
+  return marks_[id];
 }
 
 void name_table::bind(symbol_id id, symbol_id target) {
-  slot& s = slot_of(id);
-  s.binding = target;
-  s.bound = true;
+  mark_of(id) |= bound_bit;
+  pool_.set_binding(id, target);
 }
 
 void name_table::declare(symbol_id id) {
@@ -32,24 +28,25 @@ void name_table::declare(symbol_id id) {
   }
   if (scopes_.back().count > 1) {
     scopes_.back().count--;
-    scopes_.push_back({1, scopes_.back().saved_name_idx, ++serials_, undo_.size()});
+    scopes_.push_back({1, undo_.size(), scopes_.back().saved_name_idx});
   }
-  scope_run& top = scopes_.back();
-  slot& s = slot_of(id);
-  if (s.scope == top.serial) {
+  if (scopes_.size() >= bound_bit) out_of_memory();
+  uint32_t depth = static_cast<uint32_t>(scopes_.size());
+  uint32_t& mark = mark_of(id);
+  if ((mark & ~bound_bit) == depth) {
     fail(pending_, std::string("ERROR duplicate name declaration: ").append(pool_.text(id)));
   }
-  undo_.push_back({id, s});
-  s = {id, true, top.serial};
+  undo_.push_back({id, pool_.binding(id), mark});
+  mark = bound_bit | depth;
+  pool_.set_binding(id, id);
 }
 
 void name_table::push(uint64_t count) {
   if (count == 0) return;
-  if (!scopes_.empty() && scopes_.back().undo_from == undo_.size() &&
-      scopes_.back().saved_name_idx == name_idx) {
+  if (!scopes_.empty() && scopes_.back().undo_from == undo_.size() && scopes_.back().saved_name_idx == name_idx) {
     scopes_.back().count += count;
   } else {
-    scopes_.push_back({count, name_idx, ++serials_, undo_.size()});
+    scopes_.push_back({count, undo_.size(), name_idx});
   }
 }
 
@@ -63,7 +60,10 @@ void name_table::pop(uint64_t count) {
       return;
     }
     count -= top.count;
-    for (size_t i = undo_.size(); i-- > top.undo_from;) slots_[undo_[i].id] = undo_[i].before;
+    for (size_t i = undo_.size(); i-- > top.undo_from;) {
+      marks_[undo_[i].id] = undo_[i].mark;
+      pool_.set_binding(undo_[i].id, undo_[i].binding);
+    }
     undo_.truncate(top.undo_from);
     scopes_.pop_back();
   }

@@ -16,15 +16,17 @@ class output;
 // the counter of generated names and the permutation the writer applies to
 // them. A declaration binds a symbol to itself; only an annotation name the
 // writer has replaced is bound to another text, and every later mention of
-// it reads as its replacement.
+// it reads as its replacement. The bindings themselves are kept in the
+// symbol pool, beside the texts, where the reader finds them with no extra
+// memory access.
 class name_table {
  public:
-  name_table(const symbol_pool& pool, output& pending);
+  name_table(symbol_pool& pool, output& pending);
 
   // The binding of `id`, or `id` itself when it has none.
-  symbol_id get(symbol_id id) const { return id < slots_.size() ? slots_[id].binding : id; }
+  symbol_id get(symbol_id id) const { return pool_.binding(id); }
   // Whether `id` has a binding at all.
-  bool bound(symbol_id id) const { return id < slots_.size() && slots_[id].bound; }
+  bool bound(symbol_id id) const { return id < marks_.size() && (marks_[id] & bound_bit); }
   // Binds `id` to `target`.
   void bind(symbol_id id, symbol_id target);
   // Declares `id` in the innermost open scope, or at top level; a duplicate
@@ -51,33 +53,32 @@ class name_table {
   std::vector<int> permutation{0};  // entry 0 unused
 
  private:
-  struct slot {
-    symbol_id binding;
-    bool bound;
-    uint64_t scope;  // serial of the scope the symbol was last declared in, 0 for none
-  };
+  // Per symbol: whether it is bound, and the depth (number of scope runs
+  // open) of the scope it was last declared in, 0 for none. Closing a scope
+  // restores its symbols' marks, so a mark equal to the current depth means
+  // "declared in the innermost scope".
+  static constexpr uint32_t bound_bit = uint32_t{1} << 31;
   // `count` consecutive scopes opened with the same name_idx. Only a run of
   // one scope ever holds declarations.
   struct scope_run {
     uint64_t count;
-    int saved_name_idx;
-    uint64_t serial;
     size_t undo_from;  // its records in undo_
+    int saved_name_idx;
   };
   // What a declaration in a scope replaced.
   struct undo_record {
     symbol_id id;
-    slot before;
+    symbol_id binding;
+    uint32_t mark;
   };
 
-  slot& slot_of(symbol_id id);
+  uint32_t& mark_of(symbol_id id);
 
-  const symbol_pool& pool_;
+  symbol_pool& pool_;
   output& pending_;
-  std::vector<slot> slots_;
+  std::vector<uint32_t> marks_;
   std::vector<scope_run> scopes_;
   big_vector<undo_record> undo_;
-  uint64_t serials_ = 0;
 };
 
 }  // namespace scrambler

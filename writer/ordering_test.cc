@@ -19,7 +19,7 @@ TEST(OrderingDeathTest, AFailedWriteIsAnError) {
   EXPECT_EXIT(
       {
         reader.read_command();
-        state.commands.entries.push_back({word::check_sat, command::in_tree, reader.root(), 0, 0});
+        state.commands.entries.push_back({reader.root(), 0, word::check_sat, command::in_tree});
         print_scrambled(state);
         out.flush();
       },
