@@ -1,0 +1,126 @@
+#include "driver/run.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+namespace scrambler {
+namespace {
+
+// A run of the program in a child process, fed and read through two pipes.
+class piped_run {
+ public:
+  explicit piped_run(const settings& options) {
+    int to_child[2];
+    int from_child[2];
+    int errors[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0 || pipe(errors) != 0) std::abort();
+    child_ = fork();
+    if (child_ < 0) std::abort();
+    if (child_ == 0) {
+      dup2(to_child[0], STDIN_FILENO);
+      dup2(from_child[1], STDOUT_FILENO);
+      dup2(errors[1], STDERR_FILENO);
+      for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], errors[0], errors[1]}) close(fd);
+      _exit(run(options));
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    close(errors[1]);
+    input_ = to_child[1];
+    output_ = from_child[0];
+    errors_ = errors[0];
+  }
+  ~piped_run() {
+    if (input_ >= 0) close(input_);
+    close(output_);
+    close(errors_);
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+  }
+
+  void send(const std::string& text) { ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+  void close_input() {
+    close(input_);
+    input_ = -1;
+  }
+
+  // Reads until `lines` more line feeds have arrived, waiting at most ten
+  // seconds for each read; returns what arrived.
+  std::string receive_lines(int lines) {
+    std::string got;
+    while (lines > 0) {
+      pollfd ready{output_, POLLIN, 0};
+      if (poll(&ready, 1, 10000) != 1) break;
+      char block[4096];
+      ssize_t n = read(output_, block, sizeof block);
+      if (n <= 0) break;
+      got.append(block, static_cast<size_t>(n));
+      for (ssize_t i = 0; i < n; ++i) lines -= block[i] == '\n';
+    }
+    return got;
+  }
+
+  // Everything the child wrote to standard error, once it has ended.
+  std::string errors() {
+    std::string got;
+    char block[4096];
+    for (ssize_t n; (n = read(errors_, block, sizeof block)) > 0;) got.append(block, static_cast<size_t>(n));
+    return got;
+  }
+
+  // Waits for the child and returns its exit status.
+  int status() {
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t child_;
+  int input_;
+  int output_;
+  int errors_;
+};
+
+TEST(Run, EachPieceIsWrittenWithoutWaitingForMoreInput) {
+  settings options;
+  options.no_scramble = true;
+  piped_run program(options);
+  // Each piece ends with a check-sat; the start of the next command is sent
+  // with it and must not hold the piece back.
+  program.send("(set-logic QF_LIA)(declare-fun x () Int)(assert (> x 0))(check-sat)(assert");
+  EXPECT_EQ(program.receive_lines(4),
+            "['set-logic','QF_LIA'].\n['declare-fun','x',[],'Int'].\n['assert',['>','x','0']].\n['check-sat'].\n");
+  program.send(" (< x 5))\n[ (check-sat)\n");
+  // The echoed byte was read before the piece was complete, so it comes first.
+  EXPECT_EQ(program.receive_lines(2), "[['assert',['<','x','5']].\n['check-sat'].\n");
+  program.send("(exit)");
+  program.close_input();
+  EXPECT_EQ(program.receive_lines(1), "['exit'].\n");
+  EXPECT_EQ(program.status(), 0);
+}
+
+TEST(Run, AnErrorComesAfterThePiecesBeforeIt) {
+  settings options;
+  options.no_scramble = true;
+  piped_run program(options);
+  program.send("(assert p)(check-sat)");
+  EXPECT_EQ(program.receive_lines(2), "['assert','p'].\n['check-sat'].\n");
+  program.send("(assert q)(get-model)");
+  EXPECT_EQ(program.status(), 1);
+  EXPECT_EQ(program.errors(), "ERROR: syntax error\n");
+  EXPECT_EQ(program.receive_lines(1), "");
+}
+
+}  // namespace
+}  // namespace scrambler
