@@ -35,6 +35,8 @@ struct node {
   uint64_t literal : 1;  // a literal leaf
 
   uint32_t children() const { return literal ? 0 : count; }
+  // The text a short symbol leaf carries (see short_leaf), or 0.
+  uint64_t short_text() const { return literal || parens || count != 0 ? 0 : first; }
   // Whether the node's symbol is `s` (a literal has none).
   bool is(symbol_id s) const { return !literal && symbol == s; }
   uint64_t literal_length() const { return (uint64_t{count} << 32) | symbol; }
@@ -42,6 +44,15 @@ struct node {
 static_assert(sizeof(node) == 16);
 
 inline node leaf(symbol_id symbol) { return node{symbol, 0, 0, 0, 0}; }
+
+// A leaf of a plain symbol of up to 7 bytes may also carry its text, so
+// that writing it needs no look into the symbol pool: the bytes, and their
+// number above them.
+constexpr size_t max_short_text = 7;
+inline uint64_t short_text_of(uint64_t bytes, size_t n) {
+  return (uint64_t{n} << 56) | (bytes & ((uint64_t{1} << (8 * n)) - 1));
+}
+inline node short_leaf(symbol_id symbol, uint64_t text) { return node{symbol, 0, text, 0, 0}; }
 
 // The trees of the commands that a run holds, in one growing array of
 // nodes and one of literal texts. Trees are appended as they are read and

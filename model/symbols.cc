@@ -23,11 +23,14 @@ constexpr uint64_t k0 = 0xa0761d6478bd642fULL;
 constexpr uint64_t k1 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
 
+constexpr size_t key_text = 7;  // texts this long or shorter are their own key
+constexpr uint64_t short_key = uint64_t{1} << 60;
+constexpr uint64_t long_key = uint64_t{1} << 61;
+
 // Keeps the first `n` bytes of a little-endian word (n < 8).
 uint64_t low_bytes(uint64_t word, size_t n) { return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1); }
 
-// After wyhash, on the zero-padded head of a text and, for a longer one,
-// its remaining bytes.
+// After wyhash, on the zero-padded first 16 bytes of a text and the rest.
 uint64_t hash_of(std::string_view text, uint64_t low, uint64_t high) {
   uint64_t seed = k0 ^ text.size();
   if (text.size() > 16) {
@@ -42,6 +45,19 @@ uint64_t hash_of(std::string_view text, uint64_t low, uint64_t high) {
     if (rest > 0) seed = mix(read64(p + rest - 8) ^ k2, (rest > 8 ? read64(p) : 0) ^ seed);
   }
   return mix(low ^ k1, high ^ seed ^ k2);
+}
+
+// A slot's key: a short text's bytes and length, so that equal keys mean
+// equal texts; for a longer text a tag from its hash, to be confirmed.
+// Either is never 0.
+uint64_t key_of(std::string_view text, uint64_t low, uint64_t hash) {
+  if (text.size() <= key_text) return short_key | (uint64_t{text.size()} << 56) | low;
+  return long_key | (hash >> 8);
+}
+
+uint64_t hash_of_key(std::string_view text, uint64_t low, uint64_t high) {
+  if (text.size() <= key_text) return mix(low ^ k1, text.size() ^ k2);
+  return hash_of(text, low, high);
 }
 
 uint32_t generated_number_of(std::string_view text) {
@@ -67,55 +83,46 @@ bool is_plain(std::string_view text) {
 
 symbol_pool::symbol_pool() {
   slots_.extend(1024);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(uint64_t));
+  std::memset(slots_.data(), 0, slots_.size() * sizeof(slot));
   mask_ = slots_.size() - 1;
   for (std::string_view text : word_texts) intern(text);
 }
 
 symbol_id symbol_pool::intern(std::string_view text) {
-  char head[short_text] = {};
-  std::memcpy(head, text.data(), text.size() < short_text ? text.size() : short_text);
-  return lookup(text, {read64(head), read64(head + 8)}, true);
+  char head[16] = {};
+  std::memcpy(head, text.data(), text.size() < 16 ? text.size() : 16);
+  return lookup(text, read64(head), read64(head + 8), true).id;
 }
 
-symbol_id symbol_pool::intern_padded(std::string_view text) {
+symbol_pool::found symbol_pool::intern_padded(std::string_view text) {
   size_t n = text.size();
   uint64_t low = low_bytes(read64(text.data()), n);
   uint64_t high = n <= 8 ? 0 : low_bytes(read64(text.data() + 8), n - 8);
-  return lookup(text, {low, high}, true);
+  return lookup(text, low, high, true);
 }
 
 symbol_id symbol_pool::find(std::string_view text) const {
-  char head[short_text] = {};
-  std::memcpy(head, text.data(), text.size() < short_text ? text.size() : short_text);
-  return const_cast<symbol_pool*>(this)->lookup(text, {read64(head), read64(head + 8)}, false);
+  char head[16] = {};
+  std::memcpy(head, text.data(), text.size() < 16 ? text.size() : 16);
+  return const_cast<symbol_pool*>(this)->lookup(text, read64(head), read64(head + 8), false).id;
 }
 
-bool symbol_pool::matches(const entry& e, std::string_view text, head_words head) const {
-  if (e.length != text.size() || read64(e.head) != head.low) return false;
-  if (text.size() <= short_text) return read64(e.head + 8) == head.high;
-  return std::memcmp(texts_.data() + read64(e.head + 8), text.data(), text.size()) == 0;
-}
-
-symbol_id symbol_pool::lookup(std::string_view text, head_words head, bool insert) {
-  uint64_t tag = hash_of(text, head.low, head.high) >> 32;
-  for (size_t slot = tag & mask_;; slot = (slot + 1) & mask_) {
-    uint64_t held = slots_[slot];
-    if (held == 0) {
-      if (!insert) return no_symbol;
-      break;
-    }
-    if ((held >> 32) == tag) {
-      symbol_id id = static_cast<symbol_id>(held) - 1;
-      if (matches(entries_[id], text, head)) return id;
-    }
+symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint64_t high, bool insert) {
+  uint64_t hash = hash_of_key(text, low, high);
+  uint64_t key = key_of(text, low, hash);
+  size_t at = hash & mask_;
+  for (;; at = (at + 1) & mask_) {
+    const slot& s = slots_[at];
+    if (s.key == 0) break;
+    if (s.key == key && (text.size() <= key_text || this->text(s.id) == text)) return {s.id, s.binding};
   }
+  if (!insert) return {no_symbol, no_symbol};
   if (entries_.size() >= UINT32_MAX - 1 || text.size() > UINT32_MAX) out_of_memory();
   symbol_id id = static_cast<symbol_id>(entries_.size());
   entry& e = *entries_.extend(1);
-  std::memcpy(e.head, &head.low, 8);
-  if (text.size() <= short_text) {
-    std::memcpy(e.head + 8, &head.high, 8);
+  std::memcpy(e.head, &low, 8);
+  if (text.size() <= entry_text) {
+    std::memcpy(e.head + 8, &high, 8);
   } else {
     uint64_t offset = texts_.size();
     std::memcpy(e.head + 8, &offset, 8);
@@ -126,24 +133,41 @@ symbol_id symbol_pool::lookup(std::string_view text, head_words head, bool inser
   e.generated = generated_number_of(text) & 0x7FFFFFFF;
   e.plain = is_plain(text);
   e.unused = 0;
-  size_t slot = tag & mask_;
-  while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-  slots_[slot] = tag << 32 | (uint64_t{id} + 1);
+  slots_[at] = {key, id, id};
   if (entries_.size() * 2 > slots_.size()) grow_table();
-  return id;
+  return {id, id};
+}
+
+void symbol_pool::set_binding(symbol_id id, symbol_id to) {
+  entry& e = entries_[id];
+  if (e.binding == to) return;
+  e.binding = to;
+  std::string_view t = text(id);
+  char head[16] = {};
+  std::memcpy(head, t.data(), t.size() < 16 ? t.size() : 16);
+  uint64_t hash = hash_of_key(t, read64(head), read64(head + 8));
+  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+    if (slots_[at].id == id && slots_[at].key != 0) {
+      slots_[at].binding = to;
+      return;
+    }
+  }
 }
 
 void symbol_pool::grow_table() {
-  big_vector<uint64_t> old;
+  big_vector<slot> old;
   std::swap(old, slots_);
   slots_.extend(old.size() * 2);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(uint64_t));
+  std::memset(slots_.data(), 0, slots_.size() * sizeof(slot));
   mask_ = slots_.size() - 1;
-  for (uint64_t held : old) {
-    if (held == 0) continue;
-    size_t slot = (held >> 32) & mask_;
-    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
-    slots_[slot] = held;
+  for (const slot& s : old) {
+    if (s.key == 0) continue;
+    std::string_view t = text(s.id);
+    char head[16] = {};
+    std::memcpy(head, t.data(), t.size() < 16 ? t.size() : 16);
+    size_t at = hash_of_key(t, read64(head), read64(head + 8)) & mask_;
+    while (slots_[at].key != 0) at = (at + 1) & mask_;
+    slots_[at] = s;
   }
 }
 

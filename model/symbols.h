@@ -13,17 +13,23 @@ namespace scrambler {
 
 // Every symbol and keyword text the run has met, each held once and named
 // by its id; the known words sit at their fixed ids. Ids stay valid for the
-// whole run.
+// whole run. Beside its text each symbol has a binding, what it reads as:
+// itself until the name table (scramble/name_table.h, which alone sets it)
+// binds it to another symbol.
 //
-// A script touches its symbols in no particular order, so the table is
-// laid out for few cache misses: a slot holds the hash's tag beside the id,
-// and an entry holds a text of up to 16 bytes itself and the symbol's
-// binding, so that finding a short symbol reads one slot and one entry, and
-// reading it through its binding and writing it the same entry.
+// A script uses its symbols in no particular order, and a large one has
+// far more of them than the caches hold, so the table is laid out for one
+// cache miss per lookup: a slot holds a key that for a text of up to seven
+// bytes is the text itself, beside the id and the binding, so that finding
+// such a symbol and its binding reads one slot and nothing else.
 class symbol_pool {
  public:
   static constexpr symbol_id no_symbol = ~symbol_id{0};
-  static constexpr size_t short_text = 16;
+
+  struct found {
+    symbol_id id;
+    symbol_id binding;
+  };
 
   symbol_pool();
   symbol_pool(const symbol_pool&) = delete;
@@ -32,22 +38,20 @@ class symbol_pool {
   // The id of `text`, interned now if it is new.
   symbol_id intern(std::string_view text);
   // The same for a text followed in memory by at least 16 readable bytes
-  // (a token in the scanner's buffer), which spares a copy of a short text.
-  symbol_id intern_padded(std::string_view text);
+  // (a token in the scanner's buffer), with its binding.
+  found intern_padded(std::string_view text);
   // The id of `text`, or no_symbol when it was never interned.
   symbol_id find(std::string_view text) const;
 
   std::string_view text(symbol_id id) const {
     const entry& e = entries_[id];
-    if (e.length <= short_text) return std::string_view(e.head, e.length);
+    if (e.length <= entry_text) return std::string_view(e.head, e.length);
     uint64_t offset;
     std::memcpy(&offset, e.head + 8, 8);
     return std::string_view(texts_.data() + offset, e.length);
   }
-  // What the symbol reads as: itself until the name table binds it to
-  // another symbol (see scramble/name_table.h, which alone sets it).
   symbol_id binding(symbol_id id) const { return entries_[id].binding; }
-  void set_binding(symbol_id id, symbol_id to) { entries_[id].binding = to; }
+  void set_binding(symbol_id id, symbol_id to);
   // n when the text is "x" followed by n in decimal (no leading zero,
   // 0 < n <= INT_MAX), the form of a generated name; 0 otherwise.
   uint32_t generated_number(symbol_id id) const { return entries_[id].generated; }
@@ -56,15 +60,17 @@ class symbol_pool {
   size_t size() const { return entries_.size(); }
 
  private:
-  // The first 16 bytes of a text, zero-padded, as two words.
-  struct head_words {
-    uint64_t low;
-    uint64_t high;
+  static constexpr size_t entry_text = 16;
+
+  struct slot {
+    uint64_t key;  // see key_of; 0 for a free slot
+    symbol_id id;
+    symbol_id binding;  // a copy of the entry's, for the reader
   };
   struct entry {
-    // A short text, zero-padded; of a longer one the first 8 bytes and the
-    // offset of the whole text in texts_.
-    char head[short_text];
+    // A text of up to 16 bytes, zero-padded; of a longer one the first 8
+    // bytes and the offset of the whole text in texts_.
+    char head[entry_text];
     symbol_id binding;
     uint32_t length;
     uint32_t generated : 31;
@@ -73,13 +79,12 @@ class symbol_pool {
   };
   static_assert(sizeof(entry) == 32);
 
-  symbol_id lookup(std::string_view text, head_words head, bool insert);
-  bool matches(const entry& e, std::string_view text, head_words head) const;
+  found lookup(std::string_view text, uint64_t low, uint64_t high, bool insert);
   void grow_table();
 
   big_vector<entry> entries_;
-  big_vector<char> texts_;      // texts longer than short_text
-  big_vector<uint64_t> slots_;  // tag << 32 | (id + 1), or 0 for a free slot
+  big_vector<char> texts_;  // texts longer than entry_text
+  big_vector<slot> slots_;
   size_t mask_ = 0;
 };
 

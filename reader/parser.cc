@@ -409,7 +409,7 @@ parser::outcome parser::read_command() {
             break;
           case symbol:
             f.state = symbol_open;
-            f.symbol = run_.names.get(t.id);
+            f.symbol = t.binding;
             break;
           case left_paren:
             f.state = first_argument;  // once the head is read
@@ -440,7 +440,7 @@ parser::outcome parser::read_command() {
           f.state = as_identifier;
         } else if (t.kind == symbol) {
           f.state = head_symbol;
-          f.symbol = run_.names.get(t.id);
+          f.symbol = t.binding;
         } else if (t.kind == left_paren) {
           f.state = close_keep;  // (((_ f i)) a ...)
           open(underscore_only);
@@ -488,7 +488,7 @@ parser::outcome parser::read_command() {
       case first_keyword:
       case attributes_next:
         if (t.kind == keyword) {
-          operands_.push_back(leaf(run_.names.get(t.id)));
+          operands_.push_back(leaf(t.binding));
           f.state = attribute_value;
         } else if (t.kind == right_paren && f.state == attributes_next) {
           close_annotation();
@@ -572,7 +572,7 @@ parser::outcome parser::read_command() {
           f.state = indexed_first;
         } else if (t.kind == symbol) {
           f.state = first_sort_arg;
-          f.symbol = run_.names.get(t.id);
+          f.symbol = t.binding;
         } else {
           syntax_error();
         }
@@ -625,7 +625,7 @@ void parser::command_part(frame& f, const token& t) {
       break;
     case keyword_part:
       if (t.kind != keyword) syntax_error();
-      operands_.push_back(leaf(run_.names.get(t.id)));
+      operands_.push_back(leaf(t.binding));
       break;
     case dropped_keyword:
       if (t.kind != keyword) syntax_error();

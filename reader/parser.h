@@ -53,7 +53,10 @@ class parser {
   void finish_command();
 
   node literal(const token& t);
-  node symbol_leaf(const token& t) const { return leaf(run_.names.get(t.id)); }
+  // The leaf of a symbol token, read through its binding.
+  static node symbol_leaf(const token& t) {
+    return t.binding == t.id && t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.binding);
+  }
   // Closes the top frame into a node holding its operands.
   void reduce(symbol_id symbol, bool parens);
   // Moves operands_[from ..) into the store as children of a new node.

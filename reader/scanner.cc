@@ -9,6 +9,7 @@
 #include <string>
 
 #include "model/fail.h"
+#include "model/node.h"
 
 namespace scrambler {
 
@@ -78,6 +79,16 @@ int numeric_kind(std::string_view run) {
     return bv_literal;
   }
   return symbol;
+}
+
+// The text of a symbol run for a leaf to carry (see short_leaf in
+// model/node.h): a run is plain; one spelled like a generated name must go
+// through the name permutation, so it carries none.
+uint64_t short_leaf_text(std::string_view run) {
+  if (run.size() > max_short_text || run[0] == 'x') return 0;
+  uint64_t bytes;
+  std::memcpy(&bytes, run.data(), 8);  // the buffer's padding makes this safe
+  return short_text_of(bytes, run.size());
 }
 
 }  // namespace
@@ -154,10 +165,10 @@ token scanner::next() {
         break;
       case open:
         pos_ = p + 1;
-        return {left_paren, 0, {}};
+        return {left_paren, 0, 0, {}, 0};
       case close:
         pos_ = p + 1;
-        return {right_paren, 0, {}};
+        return {right_paren, 0, 0, {}, 0};
       case symbol_char:
         return symbol_run();
       case semicolon:
@@ -182,7 +193,7 @@ token scanner::next() {
         break;
       default:
         if (p == end_) {
-          if (!fill()) return {end_of_input, 0, {}};
+          if (!fill()) return {end_of_input, 0, 0, {}, 0};
         } else {
           echo_run();
         }
@@ -195,24 +206,25 @@ token scanner::symbol_run() {
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
   int kind = numeric_kind(run);
-  if (kind != symbol) return {kind, 0, run};
-  symbol_id id = pool_.intern_padded(run);
-  if (is_reserved(id)) return {static_cast<int>(reserved_base + id), id, run};
-  return {symbol, id, run};
+  if (kind != symbol) return {kind, 0, 0, run, 0};
+  symbol_pool::found f = pool_.intern_padded(run);
+  if (is_reserved(f.id)) return {static_cast<int>(reserved_base + f.id), f.id, f.id, run, 0};
+  return {symbol, f.id, f.binding, run, short_leaf_text(run)};
 }
 
 token scanner::keyword_run() {
   const char* end = run_end(2, keyword_set.data());
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
-  return {keyword, pool_.intern_padded(run), run};
+  symbol_pool::found f = pool_.intern_padded(run);
+  return {keyword, f.id, f.binding, run, 0};
 }
 
 token scanner::constant(const bool* digits, int kind) {
   const char* end = run_end(3, digits);
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
-  return {kind, 0, run};
+  return {kind, 0, 0, run, 0};
 }
 
 token scanner::delimited(char closing, int kind) {
@@ -227,13 +239,16 @@ token scanner::delimited(char closing, int kind) {
       }
       std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
       pos_ = found + 1;
-      if (kind == symbol) return {symbol, pool_.intern_padded(text), text};
-      return {kind, 0, text};
+      if (kind == symbol) {
+        symbol_pool::found f = pool_.intern_padded(text);
+        return {symbol, f.id, f.binding, text, 0};
+      }
+      return {kind, 0, 0, text, 0};
     }
     from = static_cast<size_t>(end_ - pos_);
     if (!fill()) {
       pos_ = end_;
-      return {end_of_input, 0, {}};
+      return {end_of_input, 0, 0, {}, 0};
     }
   }
 }

@@ -32,7 +32,9 @@ constexpr int reserved_base = 266;
 struct token {
   int kind;
   symbol_id id;           // symbols, keywords and reserved words
+  symbol_id binding;      // what the symbol reads as (see symbol_pool)
   std::string_view text;  // the token's bytes, valid until the next token is read
+  uint64_t short_text;    // a short plain symbol's text for its leaf (node.h), or 0
 };
 
 // Cuts standard input into tokens. Input is read with read(2) in large

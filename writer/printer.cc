@@ -119,7 +119,9 @@ class term_writer {
     uint64_t closes = carried_ + n->parens;
     carried_ = 0;
     if (n->parens) out_.push_back('[');
-    if (n->literal && !renamed_here) {
+    if (uint64_t text = n->short_text(); text != 0 && !renamed_here) {
+      short_out(text);
+    } else if (n->literal && !renamed_here) {
       append_atom(out_, run_.trees.literal_text(*n));
     } else if (symbol != word::none) {
       symbol_out(symbol);
@@ -164,6 +166,16 @@ class term_writer {
     } else if (n != 0) {
       std::memset(out_.extend(n), ']', n);
     }
+  }
+
+  // The atom of a short text a leaf carries: its bytes, then their number.
+  void short_out(uint64_t text) {
+    size_t n = text >> 56;
+    out_.reserve(out_.size() + max_short_text + 2);  // room to copy whole words
+    char* d = out_.extend(n + 2);
+    d[0] = '\'';
+    std::memcpy(d + 1, &text, max_short_text);
+    d[n + 1] = '\'';
   }
 
   void symbol_out(symbol_id id) {
