@@ -44,6 +44,15 @@ void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
   return mapped;
 }
 
+void* shrink_block(void* block, size_t old_bytes, size_t new_bytes) {
+  if (old_bytes < mapped_from) {
+    void* shrunk = std::realloc(block, new_bytes);
+    return shrunk != nullptr ? shrunk : block;
+  }
+  void* shrunk = mremap(block, page_rounded(old_bytes), page_rounded(new_bytes), 0);
+  return shrunk != MAP_FAILED ? shrunk : block;
+}
+
 void free_block(void* block, size_t bytes) {
   if (block == nullptr) return;
   if (bytes >= mapped_from) {

@@ -14,6 +14,8 @@ namespace scrambler {
 // blocks, and every block under AddressSanitizer, come from the heap.
 // Failure ends the run with "ERROR: memory exhausted".
 void* grow_block(void* block, size_t old_bytes, size_t new_bytes);
+// Cuts a block of at least 4 MiB to `new_bytes`, at least half of it.
+void* shrink_block(void* block, size_t old_bytes, size_t new_bytes);
 void free_block(void* block, size_t bytes);
 
 // A growable array of trivially copyable elements. Unlike std::vector it
@@ -64,6 +66,11 @@ class big_vector {
   // Cuts the array to its first `n` elements; the memory stays for reuse.
   void truncate(size_t n) { size_ = n; }
   void clear() { size_ = 0; }
+  // Gives memory back when a large array uses a quarter of it or less, so
+  // that a stack that was deep once does not hold its pages for good.
+  void shrink_if_sparse() {
+    if (size_ < capacity_ / 4 && capacity_ * sizeof(T) >= shrink_from) shrink();
+  }
   // Gives the memory back, for an array that was large once and is empty now.
   void release() {
     free_block(data_, capacity_ * sizeof(T));
@@ -81,6 +88,14 @@ class big_vector {
   }
 
  private:
+  static constexpr size_t shrink_from = size_t{4} << 20;
+
+  void shrink() {
+    size_t smaller = capacity_ / 2;
+    data_ = static_cast<T*>(shrink_block(data_, capacity_ * sizeof(T), smaller * sizeof(T)));
+    capacity_ = smaller;
+  }
+
   void swap(big_vector& other) {
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);

@@ -134,7 +134,7 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
   e.plain = is_plain(text);
   e.unused = 0;
   slots_[at] = {key, id, id};
-  if (entries_.size() * 2 > slots_.size()) grow_table();
+  if (entries_.size() * 10 > slots_.size() * 7) grow_table();
   return {id, id};
 }
 

@@ -211,6 +211,9 @@ void parser::reduce(symbol_id symbol, bool parens) {
   node n = make(symbol, frames_.back().base, parens);
   frames_.pop_back();
   operands_.push_back(n);
+  // The stacks of a deep term shrink as it closes, while its tree grows.
+  frames_.shrink_if_sparse();
+  operands_.shrink_if_sparse();
 }
 
 void parser::begin_term(const token& t) {
@@ -699,7 +702,7 @@ void parser::finish_command() {
   frames_.pop_back();
   // A deep command leaves large stacks behind; give them back.
   if (operands_.capacity() > (size_t{1} << 16)) operands_.release();
-  if (frames_.capacity() > (size_t{1} << 16)) std::vector<frame>().swap(frames_);
+  if (frames_.capacity() > (size_t{1} << 16)) frames_.release();
 }
 
 void parser::declare_bindings(const frame& f) {

@@ -69,7 +69,7 @@ class parser {
 
   run_state& run_;
   scanner& in_;
-  std::vector<frame> frames_;
+  big_vector<frame> frames_;
   big_vector<node> operands_;
   node_index root_ = 0;
   uint64_t levels_ = 0;      // the count of the push or pop being read

@@ -66,6 +66,8 @@ void name_table::pop(uint64_t count) {
     }
     undo_.truncate(top.undo_from);
     scopes_.pop_back();
+    undo_.shrink_if_sparse();
+    scopes_.shrink_if_sparse();
   }
 }
 

@@ -77,7 +77,7 @@ class name_table {
   symbol_pool& pool_;
   output& pending_;
   std::vector<uint32_t> marks_;
-  std::vector<scope_run> scopes_;
+  big_vector<scope_run> scopes_;
   big_vector<undo_record> undo_;
 };
 
