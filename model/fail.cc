@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "model/output.h"
 
@@ -32,7 +33,7 @@ void write_to_stderr(const char* p, size_t n) {
 }  // namespace
 
 void fail(output& pending, std::string_view line) {
-  pending.try_flush();
+  if (!pending.try_flush()) say_and_exit(pending.error_line());
   say_and_exit(line);
 }
 

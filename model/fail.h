@@ -9,8 +9,10 @@ class output;
 
 // Writes out what `pending` still holds (standard output, so that it keeps
 // its place before the message), then `line` and a newline on standard
-// error, and ends the process with status 1. Every error the program
-// reports while it runs goes through here.
+// error, and ends the process with status 1. When the output cannot be
+// written, its own error is the line said instead: it is the earlier of
+// the two failures. Every error the program reports while it runs goes
+// through here.
 [[noreturn]] void fail(output& pending, std::string_view line);
 
 // Ends the run with "ERROR: memory exhausted", after writing out the output

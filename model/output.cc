@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/fail.h"
 
@@ -41,9 +42,14 @@ bool output::try_flush() {
   if (failed_) return false;
   bool ok = write_all(fd_, buffer_, used_);
   used_ = 0;
-  if (!ok) failed_ = true;
+  if (!ok) {
+    failed_ = true;
+    error_ = errno;
+  }
   return ok;
 }
+
+std::string output::error_line() const { return error_prefix_ + std::strerror(error_); }
 
 void output::flush() {
   if (!try_flush()) fail_write();
@@ -56,14 +62,14 @@ void output::write_large(const char* bytes, size_t n) {
     used_ = n;
   } else if (!write_all(fd_, bytes, n)) {
     failed_ = true;
+    error_ = errno;
     fail_write();
   }
 }
 
 void output::fail_write() {
-  std::string line = error_prefix_ + std::strerror(errno);
   output* first = flush_before_error_ != nullptr ? flush_before_error_ : this;
-  fail(*first, line);
+  fail(*first, error_line());
 }
 
 }  // namespace scrambler

@@ -45,11 +45,13 @@ class output {
 
   // Writes out every buffered byte; a failure ends the run.
   void flush();
-  // Like flush, but reports a failure by its result (errno says why) and
-  // never ends the run: for the last words before the run ends anyway.
+  // Like flush, but reports a failure by its result and never ends the
+  // run: for the last words before the run ends anyway.
   bool try_flush();
   bool pending() const { return used_ != 0; }
   int fd() const { return fd_; }
+  // The message for the write that failed: the prefix and the reason.
+  std::string error_line() const;
 
  private:
   void write_large(const char* bytes, size_t n);
@@ -59,6 +61,7 @@ class output {
   size_t used_ = 0;
   int fd_;
   bool failed_ = false;
+  int error_ = 0;  // errno of the failed write
   std::string error_prefix_;
   output* flush_before_error_;
 };
