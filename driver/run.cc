@@ -34,6 +34,9 @@ int run(const settings& options) {
   // no permutation.
   bool render_now = !options.renames_while_writing();
   bool marks = !options.unfold;
+  // Lines are stored compactly once a piece holds this much: a small piece
+  // does not need the room, and the compact form costs a pass to write out.
+  constexpr size_t compact_from = size_t{8} << 20;
   for (;;) {
     tree_store::mark before = state.trees.here();
     parser::outcome outcome = reader.read_command();
@@ -53,9 +56,7 @@ int run(const settings& options) {
       c.flags = command::silent;
       state.trees.cut(before);
     } else if (render_now) {
-      c.start = state.commands.lines.size();
-      if (render_command(state, state.commands.lines, root, marks)) c.flags = command::has_marks;
-      c.length = state.commands.lines.size() - c.start;
+      store_command(state, root, marks, state.commands.lines.size() >= compact_from, c);
       state.trees.cut(before);
     } else {
       c.flags = command::in_tree;

@@ -27,10 +27,10 @@ void write_command(run_state& run, output& file, const command& c, big_vector<ch
   if (c.flags & command::silent) return;
   if (c.flags & command::in_tree) {
     scratch.clear();
-    render_command(run, scratch, c.start, false);
+    render_command(run, scratch, c.start);
     file.write(scratch.data(), scratch.size());
   } else {
-    file.write(run.commands.lines.data() + c.start, c.length);
+    write_stored_line(run, file, c);
   }
 }
 

@@ -23,6 +23,11 @@ size_t page_rounded(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
+// A large array takes far fewer page faults, and its random reads (the
+// symbol table's) far fewer page-table walks, in huge pages; where the
+// kernel has none to give this asks for nothing.
+void prefer_huge_pages(void* block, size_t bytes) { madvise(block, page_rounded(bytes), MADV_HUGEPAGE); }
+
 }  // namespace
 
 void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
@@ -34,11 +39,13 @@ void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
   if (old_bytes >= mapped_from) {
     void* grown = mremap(block, page_rounded(old_bytes), page_rounded(new_bytes), MREMAP_MAYMOVE);
     if (grown == MAP_FAILED) out_of_memory();
+    prefer_huge_pages(grown, new_bytes);
     return grown;
   }
   void* mapped = mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
+  prefer_huge_pages(mapped, new_bytes);
   if (old_bytes != 0) std::memcpy(mapped, block, old_bytes);
   std::free(block);
   return mapped;

@@ -17,6 +17,7 @@ struct command {
     in_tree = 1,    // `start` is the root of the tree; no line yet
     has_marks = 2,  // the line holds generated names still to be placed
     silent = 4,     // writes nothing (a set-info other than :status)
+    compact = 8,    // the line is stored compactly (writer/printer.h)
   };
   uint64_t start;        // the line's offset in command_list::lines, or the tree's root
   uint64_t length : 48;  // the line's length

@@ -23,9 +23,7 @@ constexpr uint64_t k0 = 0xa0761d6478bd642fULL;
 constexpr uint64_t k1 = 0xe7037ed1a0b428dbULL;
 constexpr uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
 
-constexpr size_t key_text = 7;  // texts this long or shorter are their own key
-constexpr uint64_t short_key = uint64_t{1} << 60;
-constexpr uint64_t long_key = uint64_t{1} << 61;
+constexpr uint64_t long_key = uint64_t{1} << 63;
 
 // Keeps the first `n` bytes of a little-endian word (n < 8).
 uint64_t low_bytes(uint64_t word, size_t n) { return n >= 8 ? word : word & ((uint64_t{1} << (8 * n)) - 1); }
@@ -47,17 +45,32 @@ uint64_t hash_of(std::string_view text, uint64_t low, uint64_t high) {
   return mix(low ^ k1, high ^ seed ^ k2);
 }
 
-// A slot's key: a short text's bytes and length, so that equal keys mean
-// equal texts; for a longer text a tag from its hash, to be confirmed.
-// Either is never 0.
-uint64_t key_of(std::string_view text, uint64_t low, uint64_t hash) {
-  if (text.size() <= key_text) return short_key | (uint64_t{text.size()} << 56) | low;
-  return long_key | (hash >> 8);
+// Whether a text is its own key: up to 8 bytes, none of them NUL, so that
+// its zero-padded bytes tell its length too.
+bool is_own_key(size_t n, uint64_t low) {
+  if (n == 0 || n > 8) return false;
+  uint64_t filled = n == 8 ? low : low | ~((uint64_t{1} << (8 * n)) - 1);
+  return ((filled - 0x0101010101010101ULL) & ~filled & 0x8080808080808080ULL) == 0;
 }
 
-uint64_t hash_of_key(std::string_view text, uint64_t low, uint64_t high) {
-  if (text.size() <= key_text) return mix(low ^ k1, text.size() ^ k2);
-  return hash_of(text, low, high);
+// A slot's key: such a text's bytes, so that equal keys mean equal texts;
+// for any other text the low 55 bits of its hash above a zero byte (a
+// text's first byte is not zero), to be confirmed. Never 0. Either way the
+// hash can be had from the key again, and the table grows without reading
+// the entries.
+uint64_t key_of(bool own_key, uint64_t low, uint64_t hash) {
+  return own_key ? low : long_key | ((hash << 8) & ~long_key);
+}
+
+uint64_t hash_from_key(uint64_t key) {
+  if (key & long_key) return (key & ~long_key) >> 8;
+  return mix(key ^ k1, k2);
+}
+
+uint64_t hash_of_key(std::string_view text, bool own_key, uint64_t low, uint64_t high) {
+  if (own_key) return mix(low ^ k1, k2);
+  // Only the bits a key keeps, so that hash_from_key gives the same.
+  return hash_of(text, low, high) & ((uint64_t{1} << 55) - 1);
 }
 
 uint32_t generated_number_of(std::string_view text) {
@@ -107,14 +120,22 @@ symbol_id symbol_pool::find(std::string_view text) const {
   return const_cast<symbol_pool*>(this)->lookup(text, read64(head), read64(head + 8), false).id;
 }
 
+bool symbol_pool::matches(symbol_id id, std::string_view text, uint64_t low, uint64_t high) const {
+  const entry& e = entries_[id];
+  if (e.length != text.size() || read64(e.head) != low) return false;
+  if (text.size() <= entry_text) return read64(e.head + 8) == high;
+  return std::memcmp(texts_.data() + read64(e.head + 8), text.data(), text.size()) == 0;
+}
+
 symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint64_t high, bool insert) {
-  uint64_t hash = hash_of_key(text, low, high);
-  uint64_t key = key_of(text, low, hash);
+  bool own_key = is_own_key(text.size(), low);
+  uint64_t hash = hash_of_key(text, own_key, low, high);
+  uint64_t key = key_of(own_key, low, hash);
   size_t at = hash & mask_;
   for (;; at = (at + 1) & mask_) {
     const slot& s = slots_[at];
     if (s.key == 0) break;
-    if (s.key == key && (text.size() <= key_text || this->text(s.id) == text)) return {s.id, s.binding};
+    if (s.key == key && (own_key || matches(s.id, text, low, high))) return {s.id, s.binding};
   }
   if (!insert) return {no_symbol, no_symbol};
   if (entries_.size() >= UINT32_MAX - 1 || text.size() > UINT32_MAX) out_of_memory();
@@ -138,15 +159,18 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
   return {id, id};
 }
 
+uint64_t symbol_pool::hash_of_entry(symbol_id id) const {
+  std::string_view t = text(id);
+  uint64_t low = read64(entries_[id].head);
+  uint64_t high = t.size() <= entry_text ? read64(entries_[id].head + 8) : read64(t.data() + 8);
+  return hash_of_key(t, is_own_key(t.size(), low), low, high);
+}
+
 void symbol_pool::set_binding(symbol_id id, symbol_id to) {
   entry& e = entries_[id];
   if (e.binding == to) return;
   e.binding = to;
-  std::string_view t = text(id);
-  char head[16] = {};
-  std::memcpy(head, t.data(), t.size() < 16 ? t.size() : 16);
-  uint64_t hash = hash_of_key(t, read64(head), read64(head + 8));
-  for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+  for (size_t at = hash_of_entry(id) & mask_;; at = (at + 1) & mask_) {
     if (slots_[at].id == id && slots_[at].key != 0) {
       slots_[at].binding = to;
       return;
@@ -162,10 +186,7 @@ void symbol_pool::grow_table() {
   mask_ = slots_.size() - 1;
   for (const slot& s : old) {
     if (s.key == 0) continue;
-    std::string_view t = text(s.id);
-    char head[16] = {};
-    std::memcpy(head, t.data(), t.size() < 16 ? t.size() : 16);
-    size_t at = hash_of_key(t, read64(head), read64(head + 8)) & mask_;
+    size_t at = hash_from_key(s.key) & mask_;
     while (slots_[at].key != 0) at = (at + 1) & mask_;
     slots_[at] = s;
   }

@@ -19,7 +19,7 @@ namespace scrambler {
 //
 // A script uses its symbols in no particular order, and a large one has
 // far more of them than the caches hold, so the table is laid out for one
-// cache miss per lookup: a slot holds a key that for a text of up to seven
+// cache miss per lookup: a slot holds a key that for a text of up to eight
 // bytes is the text itself, beside the id and the binding, so that finding
 // such a symbol and its binding reads one slot and nothing else.
 class symbol_pool {
@@ -58,6 +58,8 @@ class symbol_pool {
   // True when no byte of the text needs an escape inside a quoted atom.
   bool plain(symbol_id id) const { return entries_[id].plain; }
   size_t size() const { return entries_.size(); }
+  // Starts to fetch the entry of `id` into the cache, for a use soon after.
+  void prefetch(symbol_id id) const { __builtin_prefetch(entries_.data() + id); }
 
  private:
   static constexpr size_t entry_text = 16;
@@ -80,6 +82,8 @@ class symbol_pool {
   static_assert(sizeof(entry) == 32);
 
   found lookup(std::string_view text, uint64_t low, uint64_t high, bool insert);
+  bool matches(symbol_id id, std::string_view text, uint64_t low, uint64_t high) const;
+  uint64_t hash_of_entry(symbol_id id) const;
   void grow_table();
 
   big_vector<entry> entries_;

@@ -53,9 +53,12 @@ class parser {
   void finish_command();
 
   node literal(const token& t);
-  // The leaf of a symbol token, read through its binding.
-  static node symbol_leaf(const token& t) {
-    return t.binding == t.id && t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.binding);
+  // The leaf of a symbol token, read through its binding. Writing a leaf
+  // without its text reads the symbol's entry, so that read starts now.
+  node symbol_leaf(const token& t) const {
+    if (t.binding == t.id && t.short_text != 0) return short_leaf(t.id, t.short_text);
+    run_.pool.prefetch(t.binding);
+    return leaf(t.binding);
   }
   // Closes the top frame into a node holding its operands.
   void reduce(symbol_id symbol, bool parens);

@@ -89,16 +89,11 @@ void print_scrambled(run_state& run) {
     if (c.flags & command::silent) continue;
     if (c.flags & command::in_tree) {
       scratch.clear();
-      render_command(run, scratch, c.start, false);
+      render_command(run, scratch, c.start);
       run.out.write(scratch.data(), scratch.size());
       continue;
     }
-    std::string_view line(run.commands.lines.data() + c.start, c.length);
-    if (c.flags & command::has_marks) {
-      write_marked_line(run, run.out, line);
-    } else {
-      run.out.write(line);
-    }
+    write_stored_line(run, run.out, c);
   }
   run.commands.clear();
   run.trees.cut({0, 0});

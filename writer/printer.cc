@@ -10,10 +10,14 @@ namespace scrambler {
 
 namespace {
 
-// Stands in a rendered line for a generated name whose image is not known
-// yet: the byte, then the name's number in four bytes. Rendered text holds
-// no other control byte but the line feed at its end, as atoms escape them.
-constexpr char mark_byte = '\x01';
+// A stored line uses two bytes that written text never holds (atoms escape
+// every control byte, and the line feed comes last only): one stands for
+// the three bytes "','" that separate two atoms, the most frequent three
+// bytes of a line, which keeps a large piece a good deal smaller while it
+// waits for its check-sat; the other, followed by four bytes of a number,
+// stands for a generated name whose image is not drawn yet.
+constexpr char separator_byte = '\x01';
+constexpr char mark_byte = '\x02';
 constexpr size_t mark_size = 5;
 constexpr node_index no_node = ~node_index{0};
 
@@ -21,19 +25,36 @@ bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\\' |
 
 void append_text(big_vector<char>& out, std::string_view text) { out.append(text.data(), text.size()); }
 
-// 'x' followed by `n` in decimal, as an atom.
-template <typename Sink>
-void write_generated(Sink& out, uint32_t n) {
-  char text[24] = "'x";
-  char* end = std::to_chars(text + 2, text + sizeof text - 1, n).ptr;
-  *end++ = '\'';
-  out.write(text, static_cast<size_t>(end - text));
+// The text of the generated name with number `n` ("x" and the number) at
+// `text`; returns its end.
+char* generated_name(char* text, uint32_t n) {
+  *text++ = 'x';
+  return std::to_chars(text, text + 12, n).ptr;
 }
 
-struct vector_sink {
-  big_vector<char>& out;
-  void write(const char* p, size_t n) { out.append(p, n); }
-};
+// Appends `text` escaped as inside an atom.
+void append_escaped(big_vector<char>& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  size_t plain_from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!needs_escape(c)) continue;
+    out.append(text.data() + plain_from, i - plain_from);
+    plain_from = i + 1;
+    switch (c) {
+      case '\\': append_text(out, "\\\\"); break;
+      case '\'': append_text(out, "\\'"); break;
+      case '\n': append_text(out, "\\n"); break;
+      case '\t': append_text(out, "\\t"); break;
+      case '\r': append_text(out, "\\r"); break;
+      default: {
+        char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF], '\\'};
+        out.append(escape, sizeof escape);
+      }
+    }
+  }
+  out.append(text.data() + plain_from, text.size() - plain_from);
+}
 
 // Writes one tree. A node being written whose children are still to come
 // has a frame; the frame of a node whose last child is being written is
@@ -41,7 +62,14 @@ struct vector_sink {
 // any depth through last children needs a few frames only.
 class term_writer {
  public:
-  term_writer(run_state& run, big_vector<char>& out, bool marks) : run_(run), out_(out), marks_(marks) {}
+  term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks)
+      : run_(run),
+        out_(out),
+        compact_(compact),
+        marks_(marks),
+        drop_(!run.options.no_scramble && !run.options.keep_annotations),
+        lift_(run.options.lift_named_annot && run.options.keep_annotations),
+        rename_(run.options.scramble_named_annot && run.options.keep_annotations) {}
 
   bool marked() const { return marked_; }
 
@@ -59,6 +87,11 @@ class term_writer {
       top.remaining--;
       if (k != 0 && k == top.skipped) continue;
       if (k != 0 || top.comma) out_.push_back(',');
+      const node& c = run_.trees[child];
+      if (c.children() == 0 && names_.empty()) {
+        leaf_out(c);  // most nodes are leaves, which no annotation setting touches
+        continue;
+      }
       if (top.remaining == 0 && top.names < 0) {
         carried_ = top.closes;
         frames_.pop_back();
@@ -85,25 +118,48 @@ class term_writer {
     symbol_id lifted;    // the name written at the top of an assertion, or none
   };
 
+  // A leaf: its atom, or [] for an empty list.
+  void leaf_out(const node& n) {
+    if (uint64_t text = n.short_text(); text != 0) {
+      short_out(text);
+    } else if (n.literal) {
+      literal_out(n);
+    } else {
+      if (n.parens) out_.push_back('[');
+      if (n.symbol != word::none) symbol_out(n.symbol);
+      if (n.parens) out_.push_back(']');
+    }
+  }
+
+  void literal_out(const node& n) {
+    std::string_view text = run_.trees.literal_text(n);
+    open_atom();
+    // Only a string literal can hold a byte that needs an escape.
+    if (text[0] == '"') {
+      append_escaped(out_, text);
+    } else {
+      out_.append(text.data(), text.size());
+    }
+    out_.push_back('\'');
+  }
+
   void open(node_index index) {
-    const settings& options = run_.options;
     const node* n = &run_.trees[index];
     bool renamed_here = !names_.empty() && names_.back().renamed == index;
     symbol_id symbol = renamed_here ? names_.back().new_name : n->symbol;
 
     uint32_t skipped = 0;
     symbol_id lifted = word::none;
-    // Most nodes are leaves, which no annotation setting touches.
     if (n->children() != 0) {
-      if (!options.no_scramble && !options.keep_annotations) {
+      if (drop_) {
         while (n->is(word::bang) && n->children() != 0) n = &run_.trees[n->first];
         symbol = n->symbol;
       }
-      if (options.lift_named_annot && options.keep_annotations) {
+      if (lift_) {
         if (n->is(word::assert_)) {
           if (const node* value = get_named_annot(run_.trees, *n); value != nullptr) {
             lifted = annot_name(run_, *value);
-            if (lifted != word::none && options.scramble_named_annot) lifted = replace_annot_name(run_, *value);
+            if (lifted != word::none && rename_) lifted = replace_annot_name(run_, *value);
           }
         } else if (size_t k = named_annot_position(run_.trees, *n); k != 0) {
           if (n->children() == 2) {
@@ -122,7 +178,7 @@ class term_writer {
     if (uint64_t text = n->short_text(); text != 0 && !renamed_here) {
       short_out(text);
     } else if (n->literal && !renamed_here) {
-      append_atom(out_, run_.trees.literal_text(*n));
+      literal_out(*n);
     } else if (symbol != word::none) {
       symbol_out(symbol);
     }
@@ -134,7 +190,7 @@ class term_writer {
 
     node_index renamed = no_node;
     symbol_id new_name = word::none;
-    if (options.scramble_named_annot && options.keep_annotations) {
+    if (rename_) {
       if (size_t k = named_annot_position(run_.trees, *n, skipped); k != 0) {
         renamed = run_.trees[n->first + k].first;
         new_name = replace_annot_name(run_, run_.trees[renamed]);
@@ -168,22 +224,37 @@ class term_writer {
     }
   }
 
+  // Writes the opening apostrophe of an atom; in a stored line an atom
+  // right after another one takes the place of the "','" between them.
+  // (Only an atom ends in an apostrophe; a list ends in a bracket.)
+  void open_atom() {
+    size_t size = out_.size();
+    if (compact_ && size >= 2 && out_[size - 1] == ',' && out_[size - 2] == '\'') {
+      out_[size - 2] = separator_byte;
+      out_.pop_back();
+    } else {
+      out_.push_back('\'');
+    }
+  }
+
   // The atom of a short text a leaf carries: its bytes, then their number.
   void short_out(uint64_t text) {
     size_t n = text >> 56;
-    out_.reserve(out_.size() + max_short_text + 2);  // room to copy whole words
-    char* d = out_.extend(n + 2);
-    d[0] = '\'';
-    std::memcpy(d + 1, &text, max_short_text);
-    d[n + 1] = '\'';
+    open_atom();
+    out_.reserve(out_.size() + max_short_text + 1);  // room to copy whole words
+    char* d = out_.extend(n + 1);
+    std::memcpy(d, &text, max_short_text);
+    d[n] = '\'';
   }
 
   void symbol_out(symbol_id id) {
     const symbol_pool& pool = run_.pool;
     if (uint32_t generated = pool.generated_number(id); generated != 0) {
       if (generated <= run_.names.placed()) {
-        vector_sink sink{out_};
-        write_generated(sink, run_.names.image(generated));
+        char text[16];
+        open_atom();
+        out_.append(text, static_cast<size_t>(generated_name(text, run_.names.image(generated)) - text));
+        out_.push_back('\'');
         return;
       }
       if (marks_) {
@@ -195,19 +266,22 @@ class term_writer {
       }
     }
     std::string_view text = pool.text(id);
+    open_atom();
     if (pool.plain(id)) {
-      char* d = out_.extend(text.size() + 2);
-      d[0] = '\'';
-      std::memcpy(d + 1, text.data(), text.size());
-      d[text.size() + 1] = '\'';
+      out_.append(text.data(), text.size());
     } else {
-      append_atom(out_, text);
+      append_escaped(out_, text);
     }
+    out_.push_back('\'');
   }
 
   run_state& run_;
   big_vector<char>& out_;
+  bool compact_;
   bool marks_;
+  bool drop_;    // annotations are left out
+  bool lift_;    // :named names are lifted to the top of an assertion
+  bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
   uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
   std::vector<frame> frames_;
@@ -217,27 +291,8 @@ class term_writer {
 }  // namespace
 
 void append_atom(big_vector<char>& out, std::string_view text) {
-  static constexpr char hex[] = "0123456789abcdef";
   out.push_back('\'');
-  size_t plain_from = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!needs_escape(c)) continue;
-    out.append(text.data() + plain_from, i - plain_from);
-    plain_from = i + 1;
-    switch (c) {
-      case '\\': append_text(out, "\\\\"); break;
-      case '\'': append_text(out, "\\'"); break;
-      case '\n': append_text(out, "\\n"); break;
-      case '\t': append_text(out, "\\t"); break;
-      case '\r': append_text(out, "\\r"); break;
-      default: {
-        char escape[] = {'\\', 'x', hex[c >> 4], hex[c & 0xF], '\\'};
-        out.append(escape, sizeof escape);
-      }
-    }
-  }
-  out.append(text.data() + plain_from, text.size() - plain_from);
+  append_escaped(out, text);
   out.push_back('\'');
 }
 
@@ -245,27 +300,100 @@ bool writes_nothing(const run_state& run, const node& n) {
   return n.is(word::set_info) && (n.children() == 0 || !run.trees[n.first].is(word::status_keyword));
 }
 
-bool render_command(run_state& run, big_vector<char>& out, node_index root, bool marks) {
-  term_writer writer(run, out, marks);
+void render_command(run_state& run, big_vector<char>& out, node_index root) {
+  term_writer writer(run, out, false, false);
   writer.write(root);
   append_text(out, ".\n");
-  return writer.marked();
 }
 
-void write_marked_line(const run_state& run, output& out, std::string_view line) {
-  while (!line.empty()) {
-    const void* found = std::memchr(line.data(), mark_byte, line.size());
-    if (found == nullptr) {
-      out.write(line);
-      return;
+void store_command(run_state& run, node_index root, bool marks, bool compact, command& c) {
+  big_vector<char>& lines = run.commands.lines;
+  c.start = lines.size();
+  term_writer writer(run, lines, compact, marks);
+  writer.write(root);
+  append_text(lines, ".\n");
+  c.length = lines.size() - c.start;
+  if (writer.marked()) c.flags |= command::has_marks;
+  if (compact) c.flags |= command::compact;
+}
+
+namespace {
+
+// Writes out a compact line without marks, each separator byte as "','".
+// Eight bytes at a time: a word without a separator is copied whole, and
+// one with a separator up to it.
+void write_compact(output& out, const char* p, const char* end) {
+  constexpr uint64_t ones = 0x0101010101010101ULL;
+  constexpr uint64_t highs = 0x8080808080808080ULL;
+  constexpr size_t block = output::buffer_size / 4;
+  while (p != end) {
+    size_t n = static_cast<size_t>(end - p) < block ? static_cast<size_t>(end - p) : block;
+    char* d = out.room(3 * n + 8);
+    char* first = d;
+    const char* stop = p + n;
+    while (stop - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      std::memcpy(d, &word, 8);
+      uint64_t x = word ^ (ones * static_cast<unsigned char>(separator_byte));
+      uint64_t found = (x - ones) & ~x & highs;  // its lowest bit marks the first separator
+      if (found == 0) {
+        d += 8;
+        p += 8;
+        continue;
+      }
+      size_t k = static_cast<size_t>(__builtin_ctzll(found)) / 8;
+      std::memcpy(d + k, "','", 3);
+      d += k + 3;
+      p += k + 1;
     }
-    size_t before = static_cast<size_t>(static_cast<const char*>(found) - line.data());
-    out.write(line.data(), before);
-    uint32_t generated;
-    std::memcpy(&generated, line.data() + before + 1, 4);
-    write_generated(out, generated <= run.names.placed() ? run.names.image(generated) : generated);
-    line.remove_prefix(before + mark_size);
+    for (; p != stop; ++p) {
+      if (*p == separator_byte) {
+        std::memcpy(d, "','", 3);
+        d += 3;
+      } else {
+        *d++ = *p;
+      }
+    }
+    out.commit(static_cast<size_t>(d - first));
   }
+}
+
+}  // namespace
+
+void write_stored_line(const run_state& run, output& out, const command& c) {
+  const char* p = run.commands.lines.data() + c.start;
+  const char* end = p + c.length;
+  if (!(c.flags & command::has_marks)) {
+    if (c.flags & command::compact) {
+      write_compact(out, p, end);
+    } else {
+      out.write(p, c.length);
+    }
+    return;
+  }
+  for (const char* q = p; q != end;) {
+    if (*q != separator_byte && *q != mark_byte) {
+      ++q;
+      continue;
+    }
+    out.write(p, static_cast<size_t>(q - p));
+    if (*q == separator_byte) {
+      out.write("','", 3);
+      p = q + 1;
+    } else {
+      uint32_t generated;
+      std::memcpy(&generated, q + 1, 4);
+      char text[16];
+      text[0] = '\'';
+      char* name_end = generated_name(text + 1, generated <= run.names.placed() ? run.names.image(generated) : generated);
+      *name_end++ = '\'';
+      out.write(text, static_cast<size_t>(name_end - text));
+      p = q + mark_size;
+    }
+    q = p;
+  }
+  out.write(p, static_cast<size_t>(end - p));
 }
 
 }  // namespace scrambler

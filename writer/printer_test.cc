@@ -62,13 +62,39 @@ TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
   EXPECT_EQ(run.line_of_last(), "['assert',['f','x2','x10','x01','y1','x2a']]");
 
   // A name not placed yet is marked, and written once the permutation covers it.
-  big_vector<char> line;
-  EXPECT_TRUE(render_command(run.state, line, run.reader.root(), true));
+  command c{};
+  store_command(run.state, run.reader.root(), true, false, c);
+  EXPECT_TRUE(c.flags & command::has_marks);
   run.state.names.name_idx = 11;
   extend_name_permutation(run.state);
   uint32_t image = run.state.names.image(10);
-  write_marked_line(run.state, run.out, std::string_view(line.data(), line.size()));
+  write_stored_line(run.state, run.out, c);
   EXPECT_EQ(run.written(), "['assert',['f','x2','x" + std::to_string(image) + "','x01','y1','x2a']].\n");
+}
+
+TEST(Printer, AStoredLineIsWrittenAsTheLineItself) {
+  test_run run(
+      "(assert (f a b (g c) d))(assert (f |a','b| |it's| x1 x3))(set-info :source \"a','\")"
+      "(declare-fun h ((Array Int Int) Bool) Int)(assert (! (> x2 0) :named n :k (1 (2 x9) ())))");
+  run.state.names.permutation = {0, 2, 1};
+  for (parser::outcome o; (o = run.reader.read_command()) != parser::outcome::end;) {
+    ASSERT_EQ(o, parser::outcome::command);
+    std::string line = run.line_of_last() + ".\n";
+    for (bool marks : {false, true}) {
+      for (bool compact : {false, true}) {
+        SCOPED_TRACE(line + (marks ? " with marks" : "") + (compact ? " compact" : ""));
+        command c{};
+        store_command(run.state, run.reader.root(), marks, compact, c);
+        if (compact) {
+          EXPECT_LT(c.length, line.size());
+        }
+        write_stored_line(run.state, run.out, c);
+        EXPECT_EQ(run.written(), line);
+        ASSERT_EQ(ftruncate(run.out_fd, 0), 0);
+        lseek(run.out_fd, 0, SEEK_SET);
+      }
+    }
+  }
 }
 
 TEST(Printer, AnnotationSettings) {
@@ -125,7 +151,7 @@ TEST(Printer, CommandLines) {
     ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
     big_vector<char> line;
     if (!writes_nothing(run.state, run.state.trees[run.reader.root()])) {
-      render_command(run.state, line, run.reader.root(), false);
+      render_command(run.state, line, run.reader.root());
     }
     EXPECT_EQ(std::string(line.data(), line.size()), c.expected);
   }

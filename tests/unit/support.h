@@ -62,7 +62,7 @@ struct test_run {
   // The line of the command just read, without its ".\n".
   std::string line_of_last() {
     big_vector<char> line;
-    render_command(state, line, reader.root(), false);
+    render_command(state, line, reader.root());
     return std::string(line.data(), line.size() - 2);
   }
 
