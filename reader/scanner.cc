@@ -15,28 +15,7 @@ namespace scrambler {
 
 namespace {
 
-enum byte_class : unsigned char { other, blank, open, close, semicolon, quote, bar, colon, hash, symbol_char };
-
-constexpr bool is_symbol_char(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         (c != 0 && std::string_view("~!@$%^&*_-+=<>.?/").find(static_cast<char>(c)) != std::string_view::npos);
-}
-
-constexpr std::array<unsigned char, 256> classes = [] {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    if (is_symbol_char(static_cast<unsigned char>(c))) t[c] = symbol_char;
-  }
-  t[' '] = t['\t'] = t['\n'] = t['\r'] = blank;
-  t['('] = open;
-  t[')'] = close;
-  t[';'] = semicolon;
-  t['"'] = quote;
-  t['|'] = bar;
-  t[':'] = colon;
-  t['#'] = hash;
-  return t;
-}();
+constexpr auto& classes = byte_classes;
 
 template <typename Test>
 constexpr std::array<bool, 256> byte_set(Test test) {
@@ -154,50 +133,54 @@ const char* scanner::run_end(size_t from, const bool* set) {
   }
 }
 
-token scanner::next() {
-  for (;;) {
-    const char* p = pos_;
-    switch (classes[at(p)]) {
-      case blank:
-        do ++p;
-        while (classes[at(p)] == blank);
-        pos_ = p;
-        break;
-      case open:
-        pos_ = p + 1;
-        return {left_paren, 0, 0, {}, 0};
-      case close:
-        pos_ = p + 1;
-        return {right_paren, 0, 0, {}, 0};
-      case symbol_char:
-        return symbol_run();
-      case semicolon:
-        skip_comment();
-        break;
-      case quote:
-        return delimited('"', string_literal);
-      case bar:
-        return delimited('|', symbol);
-      case colon:
-        ensure(2);
-        if (keyword_set[at(pos_ + 1)]) return keyword_run();
-        out_.put(':');
-        ++pos_;
-        break;
-      case hash:
-        ensure(3);
-        if (pos_[1] == 'b' && binary_set[at(pos_ + 2)]) return constant(binary_set.data(), binary_literal);
-        if (pos_[1] == 'x' && hex_set[at(pos_ + 2)]) return constant(hex_set.data(), hex_literal);
-        out_.put('#');
-        ++pos_;
-        break;
-      default:
-        if (p == end_) {
-          if (!fill()) return {end_of_input, 0, 0, {}, 0};
-        } else {
-          echo_run();
-        }
-    }
+bool scanner::other_token(token& t) {
+  const char* p = pos_;
+  switch (classes[at(p)]) {
+    case byte_class::blank:
+    case byte_class::open:
+    case byte_class::close:
+    case byte_class::symbol_char:
+      t = next();
+      return true;
+    case byte_class::semicolon:
+      skip_comment();
+      return false;
+    case byte_class::quote:
+      t = delimited('"', string_literal);
+      return true;
+    case byte_class::bar:
+      t = delimited('|', symbol);
+      return true;
+    case byte_class::colon:
+      ensure(2);
+      if (keyword_set[at(pos_ + 1)]) {
+        t = keyword_run();
+        return true;
+      }
+      out_.put(':');
+      ++pos_;
+      return false;
+    case byte_class::hash:
+      ensure(3);
+      if (pos_[1] == 'b' && binary_set[at(pos_ + 2)]) {
+        t = constant(binary_set.data(), binary_literal);
+        return true;
+      }
+      if (pos_[1] == 'x' && hex_set[at(pos_ + 2)]) {
+        t = constant(hex_set.data(), hex_literal);
+        return true;
+      }
+      out_.put('#');
+      ++pos_;
+      return false;
+    default:
+      if (p == end_) {
+        if (fill()) return false;
+        t = {end_of_input, 0, 0, {}, 0};
+        return true;
+      }
+      echo_run();
+      return false;
   }
 }
 
@@ -268,7 +251,7 @@ void scanner::skip_comment() {
 void scanner::echo_run() {
   const char* p = pos_;
   do ++p;
-  while (p != end_ && classes[at(p)] == other);
+  while (p != end_ && classes[at(p)] == byte_class::other);
   out_.write(pos_, static_cast<size_t>(p - pos_));
   pos_ = p;
 }

@@ -1,8 +1,10 @@
 #ifndef SCRAMBLER_READER_SCANNER_H_
 #define SCRAMBLER_READER_SCANNER_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "model/output.h"
@@ -37,6 +39,32 @@ struct token {
   uint64_t short_text;    // a short plain symbol's text for its leaf (node.h), or 0
 };
 
+// What each byte can begin, for the scanner's switch.
+namespace byte_class {
+enum : unsigned char { other, blank, open, close, semicolon, quote, bar, colon, hash, symbol_char };
+}
+
+constexpr bool is_symbol_char(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         (c != 0 && std::string_view("~!@$%^&*_-+=<>.?/").find(static_cast<char>(c)) != std::string_view::npos);
+}
+
+inline constexpr std::array<unsigned char, 256> byte_classes = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (is_symbol_char(static_cast<unsigned char>(c))) t[c] = byte_class::symbol_char;
+  }
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = byte_class::blank;
+  t['('] = byte_class::open;
+  t[')'] = byte_class::close;
+  t[';'] = byte_class::semicolon;
+  t['"'] = byte_class::quote;
+  t['|'] = byte_class::bar;
+  t[':'] = byte_class::colon;
+  t['#'] = byte_class::hash;
+  return t;
+}();
+
 // Cuts standard input into tokens. Input is read with read(2) in large
 // blocks; a token is a view into the block, and one that straddles the end
 // of a block is moved to the front before the next read. A read returns
@@ -63,10 +91,32 @@ class scanner {
   scanner& operator=(const scanner&) = delete;
   ~scanner();
 
-  // The next token; end_of_input from the end of input on.
-  token next();
+  // The next token; end_of_input from the end of input on. Blanks,
+  // parentheses and symbols, nearly every byte of a script, take the short
+  // way here; everything else is other_token's.
+  token next() {
+    for (;;) {
+      const char* p = pos_;
+      unsigned char c = static_cast<unsigned char>(*p);
+      if (byte_classes[c] == byte_class::blank) {
+        do c = static_cast<unsigned char>(*++p);
+        while (byte_classes[c] == byte_class::blank);
+        pos_ = p;
+      }
+      if (c == '(' || c == ')') {
+        pos_ = p + 1;
+        return {c, 0, 0, {}, 0};
+      }
+      if (byte_classes[c] == byte_class::symbol_char) return symbol_run();
+      token t;
+      if (other_token(t)) return t;
+    }
+  }
 
  private:
+  // Any token but a parenthesis or a symbol run, or one of those after a
+  // comment or echoed bytes, stored in `t`; false after skipping something.
+  bool other_token(token& t);
   bool fill();
   token symbol_run();
   token keyword_run();
