@@ -59,6 +59,13 @@ class big_vector {
     size_ += n;
     return first;
   }
+  // The end of the elements, with room for `n` more after it; write them
+  // there and hand the new end to set_end.
+  T* room(size_t n) {
+    if (capacity_ - size_ < n) reserve(size_ + n);
+    return data_ + size_;
+  }
+  void set_end(T* end) { size_ = static_cast<size_t>(end - data_); }
   void append(const T* values, size_t n) {
     if (n != 0) std::memcpy(extend(n), values, n * sizeof(T));
   }

@@ -25,6 +25,9 @@ namespace scrambler {
 class symbol_pool {
  public:
   static constexpr symbol_id no_symbol = ~symbol_id{0};
+  // text() of a text this long or shorter lies at the start of 16 readable
+  // bytes, which may be copied whole.
+  static constexpr size_t short_text = 16;
 
   struct found {
     symbol_id id;
@@ -62,7 +65,7 @@ class symbol_pool {
   void prefetch(symbol_id id) const { __builtin_prefetch(entries_.data() + id); }
 
  private:
-  static constexpr size_t entry_text = 16;
+  static constexpr size_t entry_text = short_text;
 
   struct slot {
     uint64_t key;  // see key_of; 0 for a free slot

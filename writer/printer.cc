@@ -86,12 +86,13 @@ class term_writer {
       uint32_t k = top.position++;
       top.remaining--;
       if (k != 0 && k == top.skipped) continue;
-      if (k != 0 || top.comma) out_.push_back(',');
+      bool comma = k != 0 || top.comma;
       const node& c = run_.trees[child];
       if (c.children() == 0 && names_.empty()) {
-        leaf_out(c);  // most nodes are leaves, which no annotation setting touches
+        leaf_out(c, comma);  // most nodes are leaves, which no annotation setting touches
         continue;
       }
+      if (comma) out_.push_back(',');
       if (top.remaining == 0 && top.names < 0) {
         carried_ = top.closes;
         frames_.pop_back();
@@ -118,22 +119,25 @@ class term_writer {
     symbol_id lifted;    // the name written at the top of an assertion, or none
   };
 
-  // A leaf: its atom, or [] for an empty list.
-  void leaf_out(const node& n) {
+  // A leaf, after a comma if `comma`: its atom, or [] for an empty list.
+  void leaf_out(const node& n, bool comma) {
     if (uint64_t text = n.short_text(); text != 0) {
-      short_out(text);
+      short_out(text, comma);
     } else if (n.literal) {
-      literal_out(n);
+      literal_out(n, comma);
+    } else if (n.parens) {
+      if (comma) out_.push_back(',');
+      out_.push_back('[');
+      if (n.symbol != word::none) symbol_out(n.symbol, false);
+      out_.push_back(']');
     } else {
-      if (n.parens) out_.push_back('[');
-      if (n.symbol != word::none) symbol_out(n.symbol);
-      if (n.parens) out_.push_back(']');
+      symbol_out(n.symbol, comma);
     }
   }
 
-  void literal_out(const node& n) {
+  void literal_out(const node& n, bool comma) {
     std::string_view text = run_.trees.literal_text(n);
-    open_atom();
+    out_.set_end(open_atom(out_.room(2), comma));
     // Only a string literal can hold a byte that needs an escape.
     if (text[0] == '"') {
       append_escaped(out_, text);
@@ -176,11 +180,11 @@ class term_writer {
     carried_ = 0;
     if (n->parens) out_.push_back('[');
     if (uint64_t text = n->short_text(); text != 0 && !renamed_here) {
-      short_out(text);
+      short_out(text, false);
     } else if (n->literal && !renamed_here) {
-      literal_out(*n);
+      literal_out(*n, false);
     } else if (symbol != word::none) {
-      symbol_out(symbol);
+      symbol_out(symbol, false);
     }
     if (n->children() == 0) {
       close_brackets(closes);
@@ -207,8 +211,8 @@ class term_writer {
   void close(const frame& f) {
     if (f.names >= 0) {
       if (names_.back().lifted != word::none) {
-        append_text(out_, ",':named',");
-        symbol_out(names_.back().lifted);
+        append_text(out_, ",':named'");
+        symbol_out(names_.back().lifted, true);
         out_.push_back(']');
       }
       names_.pop_back();
@@ -224,40 +228,44 @@ class term_writer {
     }
   }
 
-  // Writes the opening apostrophe of an atom; in a stored line an atom
-  // right after another one takes the place of the "','" between them.
-  // (Only an atom ends in an apostrophe; a list ends in a bracket.)
-  void open_atom() {
-    size_t size = out_.size();
-    if (compact_ && size >= 2 && out_[size - 1] == ',' && out_[size - 2] == '\'') {
-      out_[size - 2] = separator_byte;
-      out_.pop_back();
-    } else {
-      out_.push_back('\'');
+  // Writes at `d`, the end of the output, what comes before an atom's
+  // text: a comma if `comma`, and the opening apostrophe; returns the new
+  // end. In a compact line an atom right after another one (only an atom
+  // ends in an apostrophe) takes the separator byte for the "','" between
+  // them. `d` has room for two bytes.
+  char* open_atom(char* d, bool comma) {
+    if (comma) {
+      if (compact_ && d[-1] == '\'') {
+        d[-1] = separator_byte;
+        return d;
+      }
+      *d++ = ',';
     }
+    *d++ = '\'';
+    return d;
   }
 
   // The atom of a short text a leaf carries: its bytes, then their number.
-  void short_out(uint64_t text) {
+  void short_out(uint64_t text, bool comma) {
     size_t n = text >> 56;
-    open_atom();
-    out_.reserve(out_.size() + max_short_text + 1);  // room to copy whole words
-    char* d = out_.extend(n + 1);
-    std::memcpy(d, &text, max_short_text);
+    char* d = open_atom(out_.room(2 + 8 + 1), comma);
+    std::memcpy(d, &text, 8);  // whole words; the bytes after the text are overwritten
     d[n] = '\'';
+    out_.set_end(d + n + 1);
   }
 
-  void symbol_out(symbol_id id) {
+  void symbol_out(symbol_id id, bool comma) {
     const symbol_pool& pool = run_.pool;
     if (uint32_t generated = pool.generated_number(id); generated != 0) {
       if (generated <= run_.names.placed()) {
-        char text[16];
-        open_atom();
-        out_.append(text, static_cast<size_t>(generated_name(text, run_.names.image(generated)) - text));
-        out_.push_back('\'');
+        char* d = open_atom(out_.room(2 + 12 + 1), comma);
+        d = generated_name(d, run_.names.image(generated));
+        *d++ = '\'';
+        out_.set_end(d);
         return;
       }
       if (marks_) {
+        if (comma) out_.push_back(',');
         char* mark = out_.extend(mark_size);
         mark[0] = mark_byte;
         std::memcpy(mark + 1, &generated, 4);
@@ -266,7 +274,15 @@ class term_writer {
       }
     }
     std::string_view text = pool.text(id);
-    open_atom();
+    if (pool.plain(id) && text.size() <= symbol_pool::short_text) {
+      // The text sits in the pool's entry, 16 bytes long: copied whole.
+      char* d = open_atom(out_.room(2 + symbol_pool::short_text + 1), comma);
+      std::memcpy(d, text.data(), symbol_pool::short_text);
+      d[text.size()] = '\'';
+      out_.set_end(d + text.size() + 1);
+      return;
+    }
+    out_.set_end(open_atom(out_.room(2), comma));
     if (pool.plain(id)) {
       out_.append(text.data(), text.size());
     } else {
