@@ -71,7 +71,9 @@ class tree_store {
   // index of the first.
   node_index add_children(const node* children, size_t count) {
     node_index first = nodes_.size();
-    nodes_.append(children, count);
+    node* to = nodes_.extend(count);
+    // Mostly one to four nodes: a loop beats a call of memcpy.
+    for (size_t i = 0; i < count; ++i) to[i] = children[i];
     return first;
   }
   // A literal leaf holding a copy of `text`.

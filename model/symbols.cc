@@ -14,14 +14,10 @@ uint64_t read64(const char* p) {
   return v;
 }
 
-uint64_t mix(uint64_t a, uint64_t b) {
-  __uint128_t product = static_cast<__uint128_t>(a) * b;
-  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-constexpr uint64_t k0 = 0xa0761d6478bd642fULL;
-constexpr uint64_t k1 = 0xe7037ed1a0b428dbULL;
-constexpr uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
+using symbol_hash::k0;
+using symbol_hash::k1;
+using symbol_hash::k2;
+using symbol_hash::mix;
 
 constexpr uint64_t long_key = uint64_t{1} << 63;
 
@@ -64,11 +60,11 @@ uint64_t key_of(bool own_key, uint64_t low, uint64_t hash) {
 
 uint64_t hash_from_key(uint64_t key) {
   if (key & long_key) return (key & ~long_key) >> 8;
-  return mix(key ^ k1, k2);
+  return symbol_hash::of_own_key(key);
 }
 
 uint64_t hash_of_key(std::string_view text, bool own_key, uint64_t low, uint64_t high) {
-  if (own_key) return mix(low ^ k1, k2);
+  if (own_key) return symbol_hash::of_own_key(low);
   // Only the bits a key keeps, so that hash_from_key gives the same.
   return hash_of(text, low, high) & ((uint64_t{1} << 55) - 1);
 }

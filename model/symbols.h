@@ -11,6 +11,19 @@
 
 namespace scrambler {
 
+namespace symbol_hash {
+// After wyhash: one 128-bit product folded.
+inline uint64_t mix(uint64_t a, uint64_t b) {
+  __uint128_t product = static_cast<__uint128_t>(a) * b;
+  return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+constexpr uint64_t k0 = 0xa0761d6478bd642fULL;
+constexpr uint64_t k1 = 0xe7037ed1a0b428dbULL;
+constexpr uint64_t k2 = 0x8ebc6af09c88c6e3ULL;
+// The hash of a text that is its own key (see key_of in symbols.cc).
+inline uint64_t of_own_key(uint64_t key) { return mix(key ^ k1, k2); }
+}  // namespace symbol_hash
+
 // Every symbol and keyword text the run has met, each held once and named
 // by its id; the known words sit at their fixed ids. Ids stay valid for the
 // whole run. Beside its text each symbol has a binding, what it reads as:
@@ -43,6 +56,21 @@ class symbol_pool {
   // The same for a text followed in memory by at least 16 readable bytes
   // (a token in the scanner's buffer), with its binding.
   found intern_padded(std::string_view text);
+  // The same for a run of symbol characters (no NUL byte among them): one
+  // of up to 8 bytes, nearly every symbol of a script, is found here.
+  found intern_run(const char* text, size_t n) {
+    if (n <= 8) {
+      uint64_t key;
+      std::memcpy(&key, text, 8);
+      if (n < 8) key &= (uint64_t{1} << (8 * n)) - 1;
+      for (size_t at = symbol_hash::of_own_key(key) & mask_;; at = (at + 1) & mask_) {
+        const slot& s = slots_[at];
+        if (s.key == key) return {s.id, s.binding};
+        if (s.key == 0) break;
+      }
+    }
+    return intern_padded(std::string_view(text, n));
+  }
   // The id of `text`, or no_symbol when it was never interned.
   symbol_id find(std::string_view text) const;
 

@@ -217,12 +217,12 @@ void parser::reduce(symbol_id symbol, bool parens) {
 }
 
 void parser::begin_term(const token& t) {
-  if (is_literal(t.kind)) {
-    operands_.push_back(literal(t));
-  } else if (t.kind == symbol) {
+  if (t.kind == symbol) {
     operands_.push_back(symbol_leaf(t));
   } else if (t.kind == left_paren) {
     open(term_open);
+  } else if (is_literal(t.kind)) {
+    operands_.push_back(literal(t));
   } else {
     syntax_error();
   }

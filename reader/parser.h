@@ -44,7 +44,7 @@ class parser {
     uint64_t base;     // where its operands begin on operands_
   };
 
-  void begin_term(const token& t);
+  [[gnu::always_inline]] inline void begin_term(const token& t);
   void begin_sort(const token& t);
   void begin_sexp(const token& t);
   void begin_identifier(const token& t);

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "model/fail.h"
-#include "model/node.h"
 
 namespace scrambler {
 
@@ -38,37 +37,6 @@ constexpr size_t padding = 32;
 
 unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Numeral, decimal, bv literal or neither, by the whole of a symbol run.
-int numeric_kind(std::string_view run) {
-  size_t i = 0;
-  if (is_digit(run[0])) {
-    while (i < run.size() && is_digit(run[i])) ++i;
-    if (i == run.size()) return numeral;
-    if (run[i] != '.' || i + 1 == run.size()) return symbol;
-    for (++i; i < run.size(); ++i) {
-      if (!is_digit(run[i])) return symbol;
-    }
-    return decimal_literal;
-  }
-  if (run.size() > 2 && run[0] == 'b' && run[1] == 'v') {
-    for (i = 2; i < run.size(); ++i) {
-      if (!is_digit(run[i])) return symbol;
-    }
-    return bv_literal;
-  }
-  return symbol;
-}
-
-// The text of a symbol run for a leaf to carry (see short_leaf in
-// model/node.h): a run is plain; one spelled like a generated name must go
-// through the name permutation, so it carries none.
-uint64_t short_leaf_text(std::string_view run) {
-  if (run.size() > max_short_text || run[0] == 'x') return 0;
-  uint64_t bytes;
-  std::memcpy(&bytes, run.data(), 8);  // the buffer's padding makes this safe
-  return short_text_of(bytes, run.size());
-}
 
 }  // namespace
 
@@ -184,15 +152,35 @@ bool scanner::other_token(token& t) {
   }
 }
 
-token scanner::symbol_run() {
+token scanner::symbol_run_to_end() {
   const char* end = run_end(1, symbol_set.data());
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
   int kind = numeric_kind(run);
   if (kind != symbol) return {kind, 0, 0, run, 0};
-  symbol_pool::found f = pool_.intern_padded(run);
-  if (is_reserved(f.id)) return {static_cast<int>(reserved_base + f.id), f.id, f.id, run, 0};
+  symbol_pool::found f = pool_.intern_run(run.data(), run.size());
+  if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
   return {symbol, f.id, f.binding, run, short_leaf_text(run)};
+}
+
+int scanner::numeric_kind(std::string_view run) {
+  size_t i = 0;
+  if (is_digit(run[0])) {
+    while (i < run.size() && is_digit(run[i])) ++i;
+    if (i == run.size()) return numeral;
+    if (run[i] != '.' || i + 1 == run.size()) return symbol;
+    for (++i; i < run.size(); ++i) {
+      if (!is_digit(run[i])) return symbol;
+    }
+    return decimal_literal;
+  }
+  if (run.size() > 2 && run[0] == 'b' && run[1] == 'v') {
+    for (i = 2; i < run.size(); ++i) {
+      if (!is_digit(run[i])) return symbol;
+    }
+    return bv_literal;
+  }
+  return symbol;
 }
 
 token scanner::keyword_run() {

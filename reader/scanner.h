@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "model/node.h"
 #include "model/output.h"
 #include "model/symbols.h"
 
@@ -65,6 +66,12 @@ inline constexpr std::array<unsigned char, 256> byte_classes = [] {
   return t;
 }();
 
+inline constexpr std::array<bool, 256> symbol_bytes = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = is_symbol_char(static_cast<unsigned char>(c));
+  return t;
+}();
+
 // Cuts standard input into tokens. Input is read with read(2) in large
 // blocks; a token is a view into the block, and one that straddles the end
 // of a block is moved to the front before the next read. A read returns
@@ -114,11 +121,41 @@ class scanner {
   }
 
  private:
+  // A run of symbol characters: a symbol, a reserved word or a numeric
+  // literal, by the whole run (longest match).
+  token symbol_run() {
+    const char* start = pos_;
+    const char* p = start + 1;
+    while (symbol_bytes[static_cast<unsigned char>(*p)]) ++p;  // the NUL after the data ends it
+    if (p == end_) return symbol_run_to_end();
+    pos_ = p;
+    std::string_view run(start, static_cast<size_t>(p - start));
+    unsigned char first = static_cast<unsigned char>(*start);
+    if ((first >= '0' && first <= '9') || first == 'b') {
+      if (int kind = numeric_kind(run); kind != symbol) return {kind, 0, 0, run, 0};
+    }
+    symbol_pool::found f = pool_.intern_run(run.data(), run.size());
+    if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
+    return {symbol, f.id, f.binding, run, short_leaf_text(run)};
+  }
+  // The same for a run that reaches the end of the data read so far.
+  token symbol_run_to_end();
+  // Numeral, decimal, bv literal or symbol, by the whole of a symbol run.
+  static int numeric_kind(std::string_view run);
+  // The text of a symbol run for its leaf to carry (see short_leaf in
+  // model/node.h): a run is plain; one spelled like a generated name must
+  // go through the name permutation, so it carries none.
+  static uint64_t short_leaf_text(std::string_view run) {
+    if (run.size() > max_short_text || run[0] == 'x') return 0;
+    uint64_t bytes;
+    std::memcpy(&bytes, run.data(), 8);  // the buffer's padding makes this safe
+    return short_text_of(bytes, run.size());
+  }
+
   // Any token but a parenthesis or a symbol run, or one of those after a
   // comment or echoed bytes, stored in `t`; false after skipping something.
   bool other_token(token& t);
   bool fill();
-  token symbol_run();
   token keyword_run();
   token constant(const bool* digits, int kind);
   token delimited(char closing, int kind);
