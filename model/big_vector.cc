@@ -51,6 +51,18 @@ void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
   return mapped;
 }
 
+void* zeroed_block(size_t bytes) {
+  if (bytes < mapped_from) {
+    void* block = std::calloc(bytes, 1);
+    if (block == nullptr) out_of_memory();
+    return block;
+  }
+  void* mapped = mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) out_of_memory();
+  prefer_huge_pages(mapped, bytes);
+  return mapped;
+}
+
 void* shrink_block(void* block, size_t old_bytes, size_t new_bytes) {
   if (old_bytes < mapped_from) {
     void* shrunk = std::realloc(block, new_bytes);

@@ -14,6 +14,9 @@ namespace scrambler {
 // blocks, and every block under AddressSanitizer, come from the heap.
 // Failure ends the run with "ERROR: memory exhausted".
 void* grow_block(void* block, size_t old_bytes, size_t new_bytes);
+// A new block of `bytes` zero bytes; fresh pages are zero already, so a
+// large one costs nothing until it is used.
+void* zeroed_block(size_t bytes);
 // Cuts a block of at least 4 MiB to `new_bytes`, at least half of it.
 void* shrink_block(void* block, size_t old_bytes, size_t new_bytes);
 void free_block(void* block, size_t bytes);
@@ -77,6 +80,12 @@ class big_vector {
   // that a stack that was deep once does not hold its pages for good.
   void shrink_if_sparse() {
     if (size_ < capacity_ / 4 && capacity_ * sizeof(T) >= shrink_from) shrink();
+  }
+  // Replaces the contents by `n` zero-filled elements.
+  void assign_zeroed(size_t n) {
+    release();
+    data_ = static_cast<T*>(zeroed_block(n * sizeof(T)));
+    size_ = capacity_ = n;
   }
   // Gives the memory back, for an array that was large once and is empty now.
   void release() {

@@ -91,8 +91,7 @@ bool is_plain(std::string_view text) {
 }  // namespace
 
 symbol_pool::symbol_pool() {
-  slots_.extend(1024);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(slot));
+  slots_.assign_zeroed(1024);
   mask_ = slots_.size() - 1;
   for (std::string_view text : word_texts) intern(text);
 }
@@ -177,8 +176,7 @@ void symbol_pool::set_binding(symbol_id id, symbol_id to) {
 void symbol_pool::grow_table() {
   big_vector<slot> old;
   std::swap(old, slots_);
-  slots_.extend(old.size() * 2);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(slot));
+  slots_.assign_zeroed(old.size() * 2);
   mask_ = slots_.size() - 1;
   for (const slot& s : old) {
     if (s.key == 0) continue;

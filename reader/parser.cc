@@ -262,15 +262,17 @@ void parser::begin_identifier(const token& t) {
 }
 
 parser::outcome parser::read_command() {
-  token t = in_.next();
-  if (t.kind == end_of_input) return outcome::end;
-  if (t.kind != left_paren) return outcome::skipped;
-  t = in_.next();
-  symbol_id word = reserved_word(t);
+  int first = in_.next().kind;
+  if (first == end_of_input) return outcome::end;
+  if (first != left_paren) return outcome::skipped;
+  symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command) syntax_error();
   open(in_command, word);
   for (;;) {
-    t = in_.next();
+    // A token of its own each time, made in place: assigning one to a
+    // variable kept across the loop copied it through memory that had just
+    // been written in halves, which stalls.
+    const token t = in_.next();
     frame& f = frames_.back();
     switch (f.state) {
       case in_command:
