@@ -11,6 +11,8 @@
 #   BENCH_INC_QUERIES (600000), BENCH_INC_SMALL_QUERIES (60000),
 #   BENCH_NAMED_ASSERTS (100000),
 #   BENCH_UNFOLD_SMALL (5000), BENCH_UNFOLD_LARGE (10000).
+# BENCH_REPEAT (3): each script's three programs run this many times in
+# turn, and the fastest time of each counts (a shared machine is noisy).
 # BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
 # BENCH_SEED (1) is the -seed given to scrambler; BENCH_BUILD_DIR
 # (build-bench) is where the bench programs are built.
@@ -31,6 +33,7 @@ named_asserts=${BENCH_NAMED_ASSERTS:-100000}
 unfold_small=${BENCH_UNFOLD_SMALL:-5000}
 unfold_large=${BENCH_UNFOLD_LARGE:-10000}
 solvers=${BENCH_SOLVERS:-1}
+repeat=${BENCH_REPEAT:-3}
 seed=${BENCH_SEED:-1}
 
 # Relative paths given on the command line are taken from the current directory.
@@ -133,8 +136,9 @@ scrambler_run() {
 
 echo
 echo "Per file, in one run: scrambler -seed $seed, then classify_tokens (the speed"
-echo "reference), then count_tokens (bare reading), each once; every output goes to"
-echo "/dev/null, the file is read once beforehand so it is in the page cache."
+echo "reference), then count_tokens (bare reading), $repeat times in turn, the fastest"
+echo "time of each counting; every output goes to /dev/null, the file is read once"
+echo "beforehand so it is in the page cache."
 echo "time ratio = scrambler / classify_tokens wall time; RSS/input = scrambler peak"
 echo "RSS / file size. MB = 10^6 bytes of input, RSS in MiB."
 printf '%-28s %8s %11s | %9s %9s | %10s | %9s | %-19s | %s\n' \
@@ -152,13 +156,19 @@ for entry in "${scripts[@]}"; do
   name=$(basename "$file" .smt2)
   bytes=$(stat -c %s "$file")
   cat "$file" >/dev/null # into the page cache before anything is timed
-  scrambler_run "$file"
-  scrambler_status[$file]=$status scrambler_rss[$file]=$rss_kb
-  s_wall=$wall s_rss=$rss_kb s_status=$status
-  run -o "$data/$name.classify.txt" "$file" "$classify_tokens"
-  c_wall=$wall
-  run -o "$data/$name.count.txt" "$file" "$count_tokens"
-  t_wall=$wall
+  s_wall="" s_rss=0 c_wall="" t_wall=""
+  for ((round = 0; round < repeat; ++round)); do
+    scrambler_run "$file"
+    s_status=$status
+    ((rss_kb > s_rss)) && s_rss=$rss_kb
+    s_wall=$(awk -v a="$s_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    run -o "$data/$name.classify.txt" "$file" "$classify_tokens"
+    c_wall=$(awk -v a="$c_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    run -o "$data/$name.count.txt" "$file" "$count_tokens"
+    t_wall=$(awk -v a="$t_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    [[ $s_status == 0 ]] || break
+  done
+  scrambler_status[$file]=$s_status scrambler_rss[$file]=$s_rss
   line=$(printf '%-28s %8.1f %11s' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
     "$(cat "$data/$name.count.txt")")
   if [[ $s_status == 0 ]]; then
