@@ -1,5 +1,6 @@
 #include "scramble/name_table.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/fail.h"
@@ -9,7 +10,11 @@ namespace scrambler {
 name_table::name_table(symbol_pool& pool, output& pending) : pool_(pool), pending_(pending) {}
 
 uint32_t& name_table::mark_of(symbol_id id) {
-  if (marks_.size() <= id) marks_.resize(static_cast<size_t>(id) + 1, 0);
+  if (marks_.size() <= id) {
+    size_t old = marks_.size();
+    uint32_t* added = marks_.extend(static_cast<size_t>(id) + 1 - old);
+    std::fill(added, marks_.end(), 0u);
+  }
   return marks_[id];
 }
 
@@ -26,9 +31,10 @@ void name_table::declare(symbol_id id) {
     bind(id, id);
     return;
   }
+  if (undo_.size() >= UINT32_MAX) out_of_memory();
   if (scopes_.back().count > 1) {
     scopes_.back().count--;
-    scopes_.push_back({1, undo_.size(), scopes_.back().saved_name_idx});
+    scopes_.push_back({1, static_cast<uint32_t>(undo_.size()), scopes_.back().saved_name_idx});
   }
   if (scopes_.size() >= bound_bit) out_of_memory();
   uint32_t depth = static_cast<uint32_t>(scopes_.size());
@@ -46,7 +52,7 @@ void name_table::push(uint64_t count) {
   if (!scopes_.empty() && scopes_.back().undo_from == undo_.size() && scopes_.back().saved_name_idx == name_idx) {
     scopes_.back().count += count;
   } else {
-    scopes_.push_back({count, undo_.size(), name_idx});
+    scopes_.push_back({count, static_cast<uint32_t>(undo_.size()), name_idx});
   }
 }
 

@@ -62,7 +62,7 @@ class name_table {
   // one scope ever holds declarations.
   struct scope_run {
     uint64_t count;
-    size_t undo_from;  // its records in undo_
+    uint32_t undo_from;  // its records in undo_
     int saved_name_idx;
   };
   // What a declaration in a scope replaced.
@@ -76,7 +76,7 @@ class name_table {
 
   symbol_pool& pool_;
   output& pending_;
-  std::vector<uint32_t> marks_;
+  big_vector<uint32_t> marks_;
   big_vector<scope_run> scopes_;
   big_vector<undo_record> undo_;
 };
