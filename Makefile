@@ -32,6 +32,7 @@ sanitize: deps
 	ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
 
 bench: build
+	cmake --build build --target scan_tokens
 	bench/run.sh build/scrambler
 
 package: build

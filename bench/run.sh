@@ -51,6 +51,10 @@ if ! { cmake -S "$root/bench" -B "$build" && cmake --build "$build" --parallel &
   cat "$data/build.log" >&2
   exit 1
 fi
+# The program's own scanner alone, when it was built beside the program
+# (make bench builds it: target scan_tokens).
+scan_tokens=$(dirname "$scrambler")/scan_tokens
+[[ -x $scan_tokens ]] || scan_tokens=""
 gen=$build/gen_scripts
 measure=$build/measure
 count_tokens=$build/count_tokens
@@ -140,9 +144,10 @@ echo "reference), then count_tokens (bare reading), $repeat times in turn, the f
 echo "time of each counting; every output goes to /dev/null, the file is read once"
 echo "beforehand so it is in the page cache."
 echo "time ratio = scrambler / classify_tokens wall time; RSS/input = scrambler peak"
-echo "RSS / file size. MB = 10^6 bytes of input, RSS in MiB."
-printf '%-28s %8s %11s | %9s %9s | %10s | %9s | %-19s | %s\n' \
-  file "size MB" tokens "scrambler" "RSS MiB" classify "count" "time ratio" "RSS/input"
+echo "RSS / file size. MB = 10^6 bytes of input, RSS in MiB. scanner: the program's"
+echo "own scanner alone (scan_tokens), for where the time goes."
+printf '%-28s %8s %11s | %9s %9s | %10s | %9s | %9s | %-19s | %s\n' \
+  file "size MB" tokens "scrambler" "RSS MiB" classify "count" "scanner" "time ratio" "RSS/input"
 declare -A scrambler_status scrambler_rss
 # Each script with the time and RSS targets of its kind (empty: none).
 scripts=(
@@ -156,7 +161,7 @@ for entry in "${scripts[@]}"; do
   name=$(basename "$file" .smt2)
   bytes=$(stat -c %s "$file")
   cat "$file" >/dev/null # into the page cache before anything is timed
-  s_wall="" s_rss=0 c_wall="" t_wall=""
+  s_wall="" s_rss=0 c_wall="" t_wall="" n_wall=""
   for ((round = 0; round < repeat; ++round)); do
     scrambler_run "$file"
     s_status=$status
@@ -166,6 +171,10 @@ for entry in "${scripts[@]}"; do
     c_wall=$(awk -v a="$c_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
     run -o "$data/$name.count.txt" "$file" "$count_tokens"
     t_wall=$(awk -v a="$t_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    if [[ -n $scan_tokens ]]; then
+      run "$file" "$scan_tokens"
+      n_wall=$(awk -v a="$n_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    fi
     [[ $s_status == 0 ]] || break
   done
   scrambler_status[$file]=$s_status scrambler_rss[$file]=$s_rss
@@ -177,6 +186,11 @@ for entry in "${scripts[@]}"; do
     line+=$(printf ' | %-19s' "failed, status $s_status")
   fi
   line+=$(printf ' | %8.3f s | %7.3f s' "$c_wall" "$t_wall")
+  if [[ -n $n_wall ]]; then
+    line+=$(printf ' | %7.3f s' "$n_wall")
+  else
+    line+=$(printf ' | %9s' "-")
+  fi
   if [[ $s_status == 0 ]]; then
     line+=$(printf ' | %-19s | %s' \
       "$(target "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" "$time_target")" \
