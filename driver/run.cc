@@ -27,6 +27,7 @@ int run(const settings& options) {
 
   scanner in(STDIN_FILENO, state.pool, out);
   parser reader(state, in);
+  printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,
   // unless writing it renames annotations, which must happen in the order
   // of the output. Generated names whose image is not drawn yet are marked
@@ -56,19 +57,19 @@ int run(const settings& options) {
       c.flags = command::silent;
       state.trees.cut(before);
     } else if (render_now) {
-      store_command(state, root, marks, state.commands.lines.size() >= compact_from, c);
+      lines.store(root, marks, state.commands.lines.size() >= compact_from, c);
       state.trees.cut(before);
     } else {
       c.flags = command::in_tree;
     }
     state.commands.entries.push_back(c);
-    if (!options.unfold && c.word == word::check_sat) print_scrambled(state);
+    if (!options.unfold && c.word == word::check_sat) print_scrambled(state, lines);
   }
 
   if (options.unfold) {
-    print_unfolded(state);
+    print_unfolded(state, lines);
   } else if (!state.commands.entries.empty()) {
-    print_scrambled(state);
+    print_scrambled(state, lines);
   }
   out.flush();
   install_out_of_memory_handler(nullptr);

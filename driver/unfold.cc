@@ -23,28 +23,28 @@ struct scope_entry {
   uint64_t levels;
 };
 
-void write_command(run_state& run, output& file, const command& c, big_vector<char>& scratch) {
+void write_command(run_state& run, printer& lines, output& file, const command& c, big_vector<char>& scratch) {
   if (c.flags & command::silent) return;
   if (c.flags & command::in_tree) {
     scratch.clear();
-    render_command(run, scratch, c.start);
+    lines.render(scratch, c.start);
     file.write(scratch.data(), scratch.size());
   } else {
     write_stored_line(run, file, c);
   }
 }
 
-void write_query_file(run_state& run, const std::string& file_name, const std::vector<scope_entry>& in_scope,
-                      const command& query, big_vector<char>& scratch) {
+void write_query_file(run_state& run, printer& lines, const std::string& file_name,
+                      const std::vector<scope_entry>& in_scope, const command& query, big_vector<char>& scratch) {
   std::string error = "ERROR cannot write query file " + file_name + ": ";
   int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) fail(run.out, error + std::strerror(errno));
   {
     output file(fd, error, &run.out);
     for (const scope_entry& entry : in_scope) {
-      if (entry.entry != nullptr) write_command(run, file, *entry.entry, scratch);
+      if (entry.entry != nullptr) write_command(run, lines, file, *entry.entry, scratch);
     }
-    write_command(run, file, query, scratch);
+    write_command(run, lines, file, query, scratch);
     file.flush();
   }
   if (::close(fd) != 0) fail(run.out, error + std::strerror(errno));
@@ -75,7 +75,7 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 
 }  // namespace
 
-void print_unfolded(run_state& run) {
+void print_unfolded(run_state& run, printer& lines) {
   const command_list& commands = run.commands;
   size_t num_queries = static_cast<size_t>(std::count_if(
       commands.entries.begin(), commands.entries.end(), [](const command& c) { return c.word == word::check_sat; }));
@@ -95,7 +95,7 @@ void print_unfolded(run_state& run) {
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
-      write_query_file(run, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
+      write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
     } else if (c.word == word::push) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {

@@ -2,6 +2,7 @@
 #define SCRAMBLER_DRIVER_UNFOLD_H_
 
 #include "scramble/run_state.h"
+#include "writer/printer.h"
 
 namespace scrambler {
 
@@ -12,8 +13,9 @@ namespace scrambler {
 // check-sat commands. Only the queries from -unfold_start to -unfold_end
 // (1-based, -1 for no bound) are written. Progress lines go to standard
 // output; a file that cannot be written ends the run with its error.
-// One walk over the commands serves all queries.
-void print_unfolded(run_state& run);
+// One walk over the commands serves all queries. Commands kept as trees
+// are written by `lines`.
+void print_unfolded(run_state& run, printer& lines);
 
 }  // namespace scrambler
 

@@ -19,7 +19,7 @@ namespace scrambler {
 class parser {
  public:
   enum class outcome {
-    command,  // a command was read: root() and word() describe it
+    command,  // a command was read: root() is its tree
     dropped,  // a get-info was read; it is not kept
     skipped,  // a token that cannot begin a command was read and dropped
     end,      // the input is exhausted

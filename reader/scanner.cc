@@ -14,8 +14,6 @@ namespace scrambler {
 
 namespace {
 
-constexpr auto& classes = byte_classes;
-
 template <typename Test>
 constexpr std::array<bool, 256> byte_set(Test test) {
   std::array<bool, 256> t{};
@@ -23,7 +21,6 @@ constexpr std::array<bool, 256> byte_set(Test test) {
   return t;
 }
 
-constexpr auto symbol_set = byte_set([](unsigned char c) { return is_symbol_char(c); });
 constexpr auto keyword_set = byte_set([](unsigned char c) { return is_symbol_char(c) && c != '/'; });
 constexpr auto binary_set = byte_set([](unsigned char c) { return c == '0' || c == '1'; });
 constexpr auto hex_set = byte_set([](unsigned char c) {
@@ -103,13 +100,7 @@ const char* scanner::run_end(size_t from, const bool* set) {
 
 bool scanner::other_token(token& t) {
   const char* p = pos_;
-  switch (classes[at(p)]) {
-    case byte_class::blank:
-    case byte_class::open:
-    case byte_class::close:
-    case byte_class::symbol_char:
-      t = next();
-      return true;
+  switch (byte_classes[at(p)]) {
     case byte_class::semicolon:
       skip_comment();
       return false;
@@ -141,7 +132,7 @@ bool scanner::other_token(token& t) {
       out_.put('#');
       ++pos_;
       return false;
-    default:
+    case byte_class::other:
       if (p == end_) {
         if (fill()) return false;
         t = {end_of_input, 0, 0, {}, 0};
@@ -149,11 +140,14 @@ bool scanner::other_token(token& t) {
       }
       echo_run();
       return false;
+    default:  // blanks, parentheses and symbol characters are next()'s
+      t = next();
+      return true;
   }
 }
 
 token scanner::symbol_run_to_end() {
-  const char* end = run_end(1, symbol_set.data());
+  const char* end = run_end(1, symbol_bytes.data());
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
   int kind = numeric_kind(run);
@@ -239,7 +233,7 @@ void scanner::skip_comment() {
 void scanner::echo_run() {
   const char* p = pos_;
   do ++p;
-  while (p != end_ && classes[at(p)] == byte_class::other);
+  while (p != end_ && byte_classes[at(p)] == byte_class::other);
   out_.write(pos_, static_cast<size_t>(p - pos_));
   pos_ = p;
 }

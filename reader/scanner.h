@@ -152,8 +152,9 @@ class scanner {
     return short_text_of(bytes, run.size());
   }
 
-  // Any token but a parenthesis or a symbol run, or one of those after a
-  // comment or echoed bytes, stored in `t`; false after skipping something.
+  // For a byte at pos_ that is no blank, parenthesis or symbol character:
+  // the token it begins, stored in `t`, or false after skipping it (a
+  // comment, echoed bytes, a refill).
   bool other_token(token& t);
   bool fill();
   token keyword_run();

@@ -79,7 +79,7 @@ void extend_name_permutation(run_state& run) {
   }
 }
 
-void print_scrambled(run_state& run) {
+void print_scrambled(run_state& run, printer& lines) {
   sort_command_list(run);
   shuffle_stretches(run, word::declare_fun);
   shuffle_stretches(run, word::assert_);
@@ -89,7 +89,7 @@ void print_scrambled(run_state& run) {
     if (c.flags & command::silent) continue;
     if (c.flags & command::in_tree) {
       scratch.clear();
-      render_command(run, scratch, c.start);
+      lines.render(scratch, c.start);
       run.out.write(scratch.data(), scratch.size());
       continue;
     }

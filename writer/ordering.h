@@ -2,6 +2,7 @@
 #define SCRAMBLER_WRITER_ORDERING_H_
 
 #include "scramble/run_state.h"
+#include "writer/printer.h"
 
 namespace scrambler {
 
@@ -18,8 +19,8 @@ void extend_name_permutation(run_state& run);
 // Writes one piece to standard output: sorts, shuffles the stretches of
 // declare-fun and of assert commands, extends the name permutation and
 // writes every command's line. The command list and the trees are empty
-// afterwards.
-void print_scrambled(run_state& run);
+// afterwards. Commands kept as trees are written by `lines`.
+void print_scrambled(run_state& run, printer& lines);
 
 }  // namespace scrambler
 

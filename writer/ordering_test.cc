@@ -16,11 +16,12 @@ TEST(OrderingDeathTest, AFailedWriteIsAnError) {
   int in_fd = file_holding("(check-sat)");
   scanner in(in_fd, state.pool, out);
   parser reader(state, in);
+  printer lines(state);
   EXPECT_EXIT(
       {
         reader.read_command();
         state.commands.entries.push_back({reader.root(), 0, word::check_sat, command::in_tree});
-        print_scrambled(state);
+        print_scrambled(state, lines);
         out.flush();
       },
       ::testing::ExitedWithCode(1), "^ERROR writing output: No space left on device\n$");

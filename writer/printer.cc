@@ -62,9 +62,12 @@ void append_escaped(big_vector<char>& out, std::string_view text) {
 // any depth through last children needs a few frames only.
 class term_writer {
  public:
-  term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks)
+  term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks,
+              std::vector<printer::frame>& frames, std::vector<printer::annotation_names>& names)
       : run_(run),
         out_(out),
+        frames_(frames),
+        names_(names),
         compact_(compact),
         marks_(marks),
         drop_(!run.options.no_scramble && !run.options.keep_annotations),
@@ -74,6 +77,8 @@ class term_writer {
   bool marked() const { return marked_; }
 
   void write(node_index root) {
+    frames_.clear();
+    names_.clear();
     open(root);
     while (!frames_.empty()) {
       frame& top = frames_.back();
@@ -102,22 +107,8 @@ class term_writer {
   }
 
  private:
-  struct frame {
-    node_index next;    // the next child
-    uint32_t remaining; // children still to write
-    uint32_t position;  // the next child's position among its siblings
-    uint32_t skipped;   // position of a lifted :named attribute, or 0
-    int32_t names;      // index of this node's annotation_names, or -1
-    uint64_t closes;    // brackets to close: its own and folded frames'
-    bool comma;         // the node wrote a symbol, so its first child needs a comma
-  };
-
-  // What an annotation setting changes in the writing of one node.
-  struct annotation_names {
-    node_index renamed;  // the :named value written under another name, if any
-    symbol_id new_name;  // that name
-    symbol_id lifted;    // the name written at the top of an assertion, or none
-  };
+  using frame = printer::frame;
+  using annotation_names = printer::annotation_names;
 
   // A leaf, after a comma if `comma`: its atom, or [] for an empty list.
   void leaf_out(const node& n, bool comma) {
@@ -293,6 +284,8 @@ class term_writer {
 
   run_state& run_;
   big_vector<char>& out_;
+  std::vector<frame>& frames_;
+  std::vector<annotation_names>& names_;
   bool compact_;
   bool marks_;
   bool drop_;    // annotations are left out
@@ -300,8 +293,6 @@ class term_writer {
   bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
   uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
-  std::vector<frame> frames_;
-  std::vector<annotation_names> names_;  // one for each frame whose names is set
 };
 
 }  // namespace
@@ -316,16 +307,16 @@ bool writes_nothing(const run_state& run, const node& n) {
   return n.is(word::set_info) && (n.children() == 0 || !run.trees[n.first].is(word::status_keyword));
 }
 
-void render_command(run_state& run, big_vector<char>& out, node_index root) {
-  term_writer writer(run, out, false, false);
+void printer::render(big_vector<char>& out, node_index root) {
+  term_writer writer(run_, out, false, false, frames_, names_);
   writer.write(root);
   append_text(out, ".\n");
 }
 
-void store_command(run_state& run, node_index root, bool marks, bool compact, command& c) {
-  big_vector<char>& lines = run.commands.lines;
+void printer::store(node_index root, bool marks, bool compact, command& c) {
+  big_vector<char>& lines = run_.commands.lines;
   c.start = lines.size();
-  term_writer writer(run, lines, compact, marks);
+  term_writer writer(run_, lines, compact, marks, frames_, names_);
   writer.write(root);
   append_text(lines, ".\n");
   c.length = lines.size() - c.start;

@@ -63,7 +63,7 @@ TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
 
   // A name not placed yet is marked, and written once the permutation covers it.
   command c{};
-  store_command(run.state, run.reader.root(), true, false, c);
+  run.lines.store(run.reader.root(), true, false, c);
   EXPECT_TRUE(c.flags & command::has_marks);
   run.state.names.name_idx = 11;
   extend_name_permutation(run.state);
@@ -84,7 +84,7 @@ TEST(Printer, AStoredLineIsWrittenAsTheLineItself) {
       for (bool compact : {false, true}) {
         SCOPED_TRACE(line + (marks ? " with marks" : "") + (compact ? " compact" : ""));
         command c{};
-        store_command(run.state, run.reader.root(), marks, compact, c);
+        run.lines.store(run.reader.root(), marks, compact, c);
         if (compact) {
           EXPECT_LT(c.length, line.size());
         }
@@ -151,7 +151,7 @@ TEST(Printer, CommandLines) {
     ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
     big_vector<char> line;
     if (!writes_nothing(run.state, run.state.trees[run.reader.root()])) {
-      render_command(run.state, line, run.reader.root());
+      run.lines.render(line, run.reader.root());
     }
     EXPECT_EQ(std::string(line.data(), line.size()), c.expected);
   }

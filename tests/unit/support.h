@@ -46,7 +46,8 @@ struct test_run {
         out(out_fd, "ERROR writing output: "),
         state(options, out),
         in(in_fd, state.pool, out),
-        reader(state, in) {}
+        reader(state, in),
+        lines(state) {}
   ~test_run() {
     close(in_fd);
     close(out_fd);
@@ -62,7 +63,7 @@ struct test_run {
   // The line of the command just read, without its ".\n".
   std::string line_of_last() {
     big_vector<char> line;
-    render_command(state, line, reader.root());
+    lines.render(line, reader.root());
     return std::string(line.data(), line.size() - 2);
   }
 
@@ -89,6 +90,7 @@ struct test_run {
   run_state state;
   scanner in;
   parser reader;
+  printer lines;
 };
 
 }  // namespace scrambler
