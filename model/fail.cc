@@ -24,17 +24,17 @@ void write_to_stderr(const char* p, size_t n) {
 }
 
 // Allocates nothing, as it also serves a failed allocation.
-[[noreturn]] void say_and_exit(std::string_view line) {
+[[noreturn]] void say_and_exit(std::string_view line, int status = 1) {
   write_to_stderr(line.data(), line.size());
   write_to_stderr("\n", 1);
-  std::exit(1);
+  std::exit(status);
 }
 
 }  // namespace
 
-void fail(output& pending, std::string_view line) {
+void fail(output& pending, std::string_view line, int status) {
   if (!pending.try_flush()) say_and_exit(pending.error_line());
-  say_and_exit(line);
+  say_and_exit(line, status);
 }
 
 void out_of_memory() {

@@ -13,7 +13,7 @@ class output;
 // written, its own error is the line said instead: it is the earlier of
 // the two failures. Every error the program reports while it runs goes
 // through here.
-[[noreturn]] void fail(output& pending, std::string_view line);
+[[noreturn]] void fail(output& pending, std::string_view line, int status = 1);
 
 // Ends the run with "ERROR: memory exhausted", after writing out the output
 // given to install_out_of_memory_handler.

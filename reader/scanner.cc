@@ -33,6 +33,9 @@ constexpr size_t block_size = size_t{1} << 20;
 constexpr size_t padding = 32;
 
 unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
+
+// The input buffer is the one allocation whose failure has a status of its own.
+[[noreturn]] void no_input_buffer(output& out) { fail(out, "ERROR: no memory for the input buffer", 2); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -43,7 +46,7 @@ scanner::scanner(int fd, symbol_pool& pool, output& out)
       out_(out),
       buffer_(static_cast<char*>(std::malloc(block_size + padding))),
       capacity_(block_size) {
-  if (buffer_ == nullptr) out_of_memory();
+  if (buffer_ == nullptr) no_input_buffer(out_);
   buffer_[0] = '\0';
   pos_ = end_ = buffer_;
 }
@@ -59,7 +62,7 @@ bool scanner::fill() {
     size_t offset = static_cast<size_t>(pos_ - buffer_);
     capacity_ *= 2;
     char* grown = static_cast<char*>(std::realloc(buffer_, capacity_ + padding));
-    if (grown == nullptr) out_of_memory();
+    if (grown == nullptr) no_input_buffer(out_);
     buffer_ = grown;
     pos_ = buffer_ + offset;
   }
