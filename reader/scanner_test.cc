@@ -1,8 +1,11 @@
 #include "reader/scanner.h"
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/unit/support.h"
@@ -25,6 +28,38 @@ std::vector<std::string> tokens(const std::string& text, std::string* echoed = n
   }
   if (echoed != nullptr) *echoed = run.written();
   return out;
+}
+
+// The same as tokens(), but the scanner gets its input one byte per read:
+// through a socket that keeps each one-byte write a message of its own, so
+// that every token longer than a byte straddles reads.
+std::vector<std::string> tokens_byte_by_byte(const std::string& text) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) std::abort();
+  std::thread feeder([&] {
+    for (char c : text) {
+      if (write(ends[1], &c, 1) != 1) std::abort();
+    }
+    close(ends[1]);
+  });
+  settings options;
+  int out_fd = file_holding("");
+  output out(out_fd, "ERROR writing output: ");
+  run_state state(options, out);
+  scanner in(ends[0], state.pool, out);
+  std::vector<std::string> got;
+  for (token t = in.next(); t.kind != end_of_input; t = in.next()) {
+    std::string entry = std::to_string(t.kind);
+    if (t.kind >= binary_literal && t.kind <= keyword) {
+      entry += ':';
+      entry += t.text;
+    }
+    got.push_back(entry);
+  }
+  feeder.join();
+  close(ends[0]);
+  close(out_fd);
+  return got;
 }
 
 std::string tok(int code, const std::string& text) { return std::to_string(code) + ":" + text; }
@@ -69,6 +104,7 @@ TEST(Scanner, TokensOfEdgeCases) {
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
     EXPECT_EQ(tokens(c.input), c.expected);
+    EXPECT_EQ(tokens_byte_by_byte(c.input), c.expected) << "read one byte at a time";
   }
 }
 
