@@ -15,6 +15,22 @@
 
 namespace scrambler {
 
+namespace {
+
+// Between two pieces no tree or line refers to a symbol, and the pool can
+// forget those the name table does not need, so that a long incremental
+// script with fresh names in every scope runs in constant memory. It does
+// so each time the pool has doubled since the last time.
+void forget_unneeded_symbols(run_state& state, size_t& next) {
+  if (state.pool.held() < next) return;
+  std::vector<bool> keep(state.pool.size());
+  state.names.keep_needed(keep);
+  state.pool.forget_all_but(keep);
+  next = 2 * state.pool.held() + (size_t{1} << 16);
+}
+
+}  // namespace
+
 int run(const settings& options) {
   output out(STDOUT_FILENO, "ERROR writing output: ");
   install_out_of_memory_handler(&out);
@@ -38,6 +54,7 @@ int run(const settings& options) {
   // Lines are stored compactly once a piece holds this much: a small piece
   // does not need the room, and the compact form costs a pass to write out.
   constexpr size_t compact_from = size_t{8} << 20;
+  size_t next_forgetting = size_t{1} << 16;
   for (;;) {
     tree_store::mark before = state.trees.here();
     parser::outcome outcome = reader.read_command();
@@ -63,7 +80,10 @@ int run(const settings& options) {
       c.flags = command::in_tree;
     }
     state.commands.entries.push_back(c);
-    if (!options.unfold && c.word == word::check_sat) print_scrambled(state, lines);
+    if (!options.unfold && c.word == word::check_sat) {
+      print_scrambled(state, lines);
+      forget_unneeded_symbols(state, next_forgetting);
+    }
   }
 
   if (options.unfold) {

@@ -133,9 +133,16 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
     if (s.key == key && (own_key || matches(s.id, text, low, high))) return {s.id, s.binding};
   }
   if (!insert) return {no_symbol, no_symbol};
-  if (entries_.size() >= UINT32_MAX - 1 || text.size() > UINT32_MAX) out_of_memory();
-  symbol_id id = static_cast<symbol_id>(entries_.size());
-  entry& e = *entries_.extend(1);
+  if (entries_.size() >= UINT32_MAX - 1 || text.size() >= free_entry) out_of_memory();
+  symbol_id id;
+  if (free_ids_.empty()) {
+    id = static_cast<symbol_id>(entries_.size());
+    entries_.extend(1);
+  } else {
+    id = free_ids_.back();
+    free_ids_.pop_back();
+  }
+  entry& e = entries_[id];
   std::memcpy(e.head, &low, 8);
   if (text.size() <= entry_text) {
     std::memcpy(e.head + 8, &high, 8);
@@ -150,8 +157,46 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
   e.plain = is_plain(text);
   e.unused = 0;
   slots_[at] = {key, id, id};
-  if (entries_.size() * 10 > slots_.size() * 7) grow_table();
+  if (++held_ * 10 > slots_.size() * 7) grow_table();
   return {id, id};
+}
+
+void symbol_pool::place(symbol_id id) {
+  const entry& e = entries_[id];
+  uint64_t low = read64(e.head);
+  uint64_t hash = hash_of_entry(id);
+  uint64_t key = key_of(is_own_key(e.length, low), low, hash);
+  size_t at = hash & mask_;
+  while (slots_[at].key != 0) at = (at + 1) & mask_;
+  slots_[at] = {key, id, e.binding};
+}
+
+void symbol_pool::forget_all_but(const std::vector<bool>& keep) {
+  big_vector<char> texts;
+  held_ = 0;
+  for (symbol_id id = 0; id < entries_.size(); ++id) {
+    entry& e = entries_[id];
+    if (e.length == free_entry) continue;
+    if (id >= word::count && !keep[id]) {
+      e.length = free_entry;
+      free_ids_.push_back(id);
+      continue;
+    }
+    ++held_;
+    if (e.length > entry_text) {
+      uint64_t offset = texts.size();
+      texts.append(texts_.data() + read64(e.head + 8), e.length);
+      std::memcpy(e.head + 8, &offset, 8);
+    }
+  }
+  std::swap(texts, texts_);
+  size_t size = 1024;
+  while (size * 7 < held_ * 10 * 2) size *= 2;  // filled to 35% at most
+  slots_.assign_zeroed(size);
+  mask_ = size - 1;
+  for (symbol_id id = 0; id < entries_.size(); ++id) {
+    if (entries_[id].length != free_entry) place(id);
+  }
 }
 
 uint64_t symbol_pool::hash_of_entry(symbol_id id) const {

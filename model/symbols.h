@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "model/big_vector.h"
 #include "model/words.h"
@@ -88,7 +89,14 @@ class symbol_pool {
   uint32_t generated_number(symbol_id id) const { return entries_[id].generated; }
   // True when no byte of the text needs an escape inside a quoted atom.
   bool plain(symbol_id id) const { return entries_[id].plain; }
+  // Ids are below size(); held() of them name a text.
   size_t size() const { return entries_.size(); }
+  size_t held() const { return held_; }
+  // Forgets the symbols whose ids `keep` does not hold (it has size() bits;
+  // the known words stay in any case), so that a long run of fresh names
+  // does not grow the pool: their ids go to new texts. The other symbols
+  // keep their ids, texts and bindings.
+  void forget_all_but(const std::vector<bool>& keep);
   // Starts to fetch the entry of `id` into the cache, for a use soon after.
   void prefetch(symbol_id id) const { __builtin_prefetch(entries_.data() + id); }
 
@@ -112,7 +120,10 @@ class symbol_pool {
   };
   static_assert(sizeof(entry) == 32);
 
+  static constexpr uint32_t free_entry = UINT32_MAX;  // the length of a forgotten entry
+
   found lookup(std::string_view text, uint64_t low, uint64_t high, bool insert);
+  void place(symbol_id id);
   bool matches(symbol_id id, std::string_view text, uint64_t low, uint64_t high) const;
   uint64_t hash_of_entry(symbol_id id) const;
   void grow_table();
@@ -121,6 +132,8 @@ class symbol_pool {
   big_vector<char> texts_;  // texts longer than entry_text
   big_vector<slot> slots_;
   size_t mask_ = 0;
+  size_t held_ = 0;
+  big_vector<symbol_id> free_ids_;
 };
 
 }  // namespace scrambler

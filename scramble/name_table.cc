@@ -77,6 +77,15 @@ void name_table::pop(uint64_t count) {
   }
 }
 
+void name_table::keep_needed(std::vector<bool>& keep) const {
+  for (symbol_id id = 0; id < marks_.size(); ++id) {
+    if (marks_[id] == 0) continue;
+    keep[id] = true;
+    keep[pool_.binding(id)] = true;
+  }
+  for (const undo_record& record : undo_) keep[record.binding] = true;
+}
+
 uint64_t name_table::open_scopes() const {
   uint64_t total = 0;
   for (const scope_run& run : scopes_) total += run.count;

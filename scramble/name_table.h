@@ -41,6 +41,12 @@ class name_table {
   void pop(uint64_t count);
   uint64_t open_scopes() const;
 
+  // Sets in `keep` (sized to the pool) every symbol the table still needs:
+  // those bound or declared, what they are bound to, and what a scope will
+  // restore when it closes. The pool may forget every other one between
+  // two pieces, when no tree or line refers to a symbol.
+  void keep_needed(std::vector<bool>& keep) const;
+
   // The number the next generated name takes.
   int name_idx = 1;
   // True once a literal's text (a numeral, say) was bound: literals are
