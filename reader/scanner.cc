@@ -153,11 +153,7 @@ token scanner::symbol_run_to_end() {
   const char* end = run_end(1, symbol_bytes.data());
   std::string_view run(pos_, static_cast<size_t>(end - pos_));
   pos_ = end;
-  int kind = numeric_kind(run);
-  if (kind != symbol) return {kind, 0, 0, run, 0};
-  symbol_pool::found f = pool_.intern_run(run.data(), run.size());
-  if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
-  return {symbol, f.id, f.binding, run, short_leaf_text(run)};
+  return classify(run);
 }
 
 int scanner::numeric_kind(std::string_view run) {

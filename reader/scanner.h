@@ -129,8 +129,10 @@ class scanner {
     while (symbol_bytes[static_cast<unsigned char>(*p)]) ++p;  // the NUL after the data ends it
     if (p == end_) return symbol_run_to_end();
     pos_ = p;
-    std::string_view run(start, static_cast<size_t>(p - start));
-    unsigned char first = static_cast<unsigned char>(*start);
+    return classify(std::string_view(start, static_cast<size_t>(p - start)));
+  }
+  token classify(std::string_view run) {
+    unsigned char first = static_cast<unsigned char>(run[0]);
     if ((first >= '0' && first <= '9') || first == 'b') {
       if (int kind = numeric_kind(run); kind != symbol) return {kind, 0, 0, run, 0};
     }
