@@ -49,7 +49,6 @@ class output {
   // run: for the last words before the run ends anyway.
   bool try_flush();
   bool pending() const { return used_ != 0; }
-  int fd() const { return fd_; }
   // The message for the write that failed: the prefix and the reason.
   std::string error_line() const;
 

@@ -269,10 +269,7 @@ parser::outcome parser::read_command() {
   if (!shapes[word].is_command) syntax_error();
   open(in_command, word);
   for (;;) {
-    // A token of its own each time, made in place: assigning one to a
-    // variable kept across the loop copied it through memory that had just
-    // been written in halves, which stalls.
-    const token t = in_.next();
+    const token t = in_.next();  // made in place, not copied into a variable outside the loop
     frame& f = frames_.back();
     switch (f.state) {
       case in_command:

@@ -34,8 +34,10 @@ constexpr size_t padding = 32;
 
 unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
 
-// The input buffer is the one allocation whose failure has a status of its own.
-[[noreturn]] void no_input_buffer(output& out) { fail(out, "ERROR: no memory for the input buffer", 2); }
+// The input buffer is the one allocation whose failure has a status of its
+// own, and messages of their own, the same as the program has always given.
+[[noreturn]] void no_input_buffer(output& out) { fail(out, "out of dynamic memory in yy_create_buffer()", 2); }
+[[noreturn]] void input_buffer_full(output& out) { fail(out, "fatal error - scanner input buffer overflow", 2); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -62,7 +64,7 @@ bool scanner::fill() {
     size_t offset = static_cast<size_t>(pos_ - buffer_);
     capacity_ *= 2;
     char* grown = static_cast<char*>(std::realloc(buffer_, capacity_ + padding));
-    if (grown == nullptr) no_input_buffer(out_);
+    if (grown == nullptr) input_buffer_full(out_);
     buffer_ = grown;
     pos_ = buffer_ + offset;
   }

@@ -12,8 +12,9 @@
 namespace scrambler {
 
 // Everything one run reads and changes, made by the driver and handed down
-// by reference: nothing of a run lives anywhere else, so two runs in one
-// process cannot see each other.
+// by reference, so two runs in one process cannot see each other. (The one
+// process-wide thing is the output the out-of-memory handler writes out,
+// model/fail.h.)
 struct run_state {
   run_state(const settings& s, output& standard_output)
       : options(s), out(standard_output), names(pool, standard_output), rng(s.seed_value, s.no_scramble) {}

@@ -14,8 +14,9 @@ namespace {
 // every control byte, and the line feed comes last only): one stands for
 // the three bytes "','" that separate two atoms, the most frequent three
 // bytes of a line, which keeps a large piece a good deal smaller while it
-// waits for its check-sat; the other, followed by four bytes of a number,
-// stands for a generated name whose image is not drawn yet.
+// waits for its check-sat; the other, followed by four bytes of a number
+// (which may be any bytes), stands for a generated name whose image is not
+// drawn yet.
 constexpr char separator_byte = '\x01';
 constexpr char mark_byte = '\x02';
 constexpr size_t mark_size = 5;
@@ -221,12 +222,13 @@ class term_writer {
 
   // Writes at `d`, the end of the output, what comes before an atom's
   // text: a comma if `comma`, and the opening apostrophe; returns the new
-  // end. In a compact line an atom right after another one (only an atom
-  // ends in an apostrophe) takes the separator byte for the "','" between
-  // them. `d` has room for two bytes.
+  // end. In a compact line an atom right after another one takes the
+  // separator byte for the "','" between them: only an atom ends in an
+  // apostrophe, but a mark may end in that byte too. `d` has room for two
+  // bytes.
   char* open_atom(char* d, bool comma) {
     if (comma) {
-      if (compact_ && d[-1] == '\'') {
+      if (compact_ && d[-1] == '\'' && static_cast<size_t>(d - out_.data()) != mark_end_) {
         d[-1] = separator_byte;
         return d;
       }
@@ -260,6 +262,7 @@ class term_writer {
         char* mark = out_.extend(mark_size);
         mark[0] = mark_byte;
         std::memcpy(mark + 1, &generated, 4);
+        mark_end_ = out_.size();
         marked_ = true;
         return;
       }
@@ -293,6 +296,7 @@ class term_writer {
   bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
   uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
+  size_t mark_end_ = 0;  // the output's size after the last mark written
 };
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
 TEST(Printer, AStoredLineIsWrittenAsTheLineItself) {
   test_run run(
       "(assert (f a b (g c) d))(assert (f |a','b| |it's| x1 x3))(set-info :source \"a','\")"
+      // A mark holds a number's bytes; 654311424 ends in the byte of an apostrophe.
+      "(assert (f x654311424 y x654311425 x3 (g x660000000) z))"
       "(declare-fun h ((Array Int Int) Bool) Int)(assert (! (> x2 0) :named n :k (1 (2 x9) ())))");
   run.state.names.permutation = {0, 2, 1};
   for (parser::outcome o; (o = run.reader.read_command()) != parser::outcome::end;) {
