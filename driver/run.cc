@@ -1,6 +1,6 @@
 #include "driver/run.h"
 
-#include <unistd.h>
+#include <vector>
 
 #include "driver/core_names.h"
 #include "driver/unfold.h"
@@ -29,11 +29,18 @@ void forget_unneeded_symbols(run_state& state, size_t& next) {
   next = 2 * state.pool.held() + (size_t{1} << 16);
 }
 
+// Points the out-of-memory handler at this run's output while it lasts,
+// however it ends.
+struct out_of_memory_scope {
+  explicit out_of_memory_scope(output& out) { install_out_of_memory_handler(&out); }
+  ~out_of_memory_scope() { install_out_of_memory_handler(nullptr); }
+};
+
 }  // namespace
 
-int run(const settings& options) {
-  output out(STDOUT_FILENO, "ERROR writing output: ");
-  install_out_of_memory_handler(&out);
+int run(const settings& options, int input, int output_fd) {
+  output out(output_fd, "ERROR writing output: ");
+  out_of_memory_scope handler(out);
   run_state state(options, out);
   StringSet core_names;
   if (options.create_core && !load_core_names(options.core_file, core_names, out)) {
@@ -41,7 +48,7 @@ int run(const settings& options) {
     return 1;
   }
 
-  scanner in(STDIN_FILENO, state.pool, out);
+  scanner in(input, state.pool, out);
   parser reader(state, in);
   printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,
@@ -92,7 +99,6 @@ int run(const settings& options) {
     print_scrambled(state, lines);
   }
   out.flush();
-  install_out_of_memory_handler(nullptr);
   return 0;
 }
 

@@ -1,14 +1,17 @@
 #ifndef SCRAMBLER_DRIVER_RUN_H_
 #define SCRAMBLER_DRIVER_RUN_H_
 
+#include <unistd.h>
+
 #include "model/settings.h"
 
 namespace scrambler {
 
 // Reads the script on standard input command by command and writes it to
 // standard output, one piece per check-sat and a last piece at the end (or
-// the query files, when unfolding). Returns the exit status.
-int run(const settings& options);
+// the query files, when unfolding). Returns the exit status. (Tests and the
+// fuzzer give other files for the two.)
+int run(const settings& options, int input = STDIN_FILENO, int output = STDOUT_FILENO);
 
 }  // namespace scrambler
 

@@ -14,7 +14,7 @@ namespace {
 
 output* pending_at_out_of_memory = nullptr;
 
-void write_to_stderr(const char* p, size_t n) {
+[[maybe_unused]] void write_to_stderr(const char* p, size_t n) {
   while (n > 0) {
     ssize_t written = ::write(STDERR_FILENO, p, n);
     if (written <= 0) return;
@@ -23,11 +23,16 @@ void write_to_stderr(const char* p, size_t n) {
   }
 }
 
-// Allocates nothing, as it also serves a failed allocation.
+// Allocates nothing (outside the fuzzing build), as it also serves a failed
+// allocation.
 [[noreturn]] void say_and_exit(std::string_view line, int status = 1) {
+#if defined(SCRAMBLER_FAIL_THROWS)
+  throw run_failure{status, std::string(line)};
+#else
   write_to_stderr(line.data(), line.size());
   write_to_stderr("\n", 1);
   std::exit(status);
+#endif
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #ifndef SCRAMBLER_MODEL_FAIL_H_
 #define SCRAMBLER_MODEL_FAIL_H_
 
+#include <string>
 #include <string_view>
 
 namespace scrambler {
@@ -23,6 +24,16 @@ class output;
 // out `pending` (may be null). The allocator gives no context to its
 // handler, so this one pointer is process-wide; a run sets it when it starts.
 void install_out_of_memory_handler(output* pending);
+
+#if defined(SCRAMBLER_FAIL_THROWS)
+// In the fuzzing build a failure does not end the process, which runs one
+// input after another: fail and out_of_memory throw this instead, after
+// writing out the pending output, and the fuzzer catches it.
+struct run_failure {
+  int status;
+  std::string message;
+};
+#endif
 
 }  // namespace scrambler
 
