@@ -34,20 +34,31 @@ void write_command(run_state& run, printer& lines, output& file, const command& 
   }
 }
 
+// A query file is written under a temporary name beside it and takes its
+// own name only once it is complete, so that a run killed or failing on the
+// way never leaves a file that looks complete and is not. (A rerun writes
+// over a temporary file left by a killed one.)
 void write_query_file(run_state& run, printer& lines, const std::string& file_name,
                       const std::vector<scope_entry>& in_scope, const command& query, big_vector<char>& scratch) {
   std::string error = "ERROR cannot write query file " + file_name + ": ";
-  int fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  std::string temporary = file_name + ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) fail(run.out, error + std::strerror(errno));
+  auto give_up = [&] {
+    int reason = errno;
+    ::unlink(temporary.c_str());
+    fail(run.out, error + std::strerror(reason));
+  };
   {
-    output file(fd, error, &run.out);
+    output file(fd, error, &run.out, temporary);
     for (const scope_entry& entry : in_scope) {
       if (entry.entry != nullptr) write_command(run, lines, file, *entry.entry, scratch);
     }
     write_command(run, lines, file, query, scratch);
     file.flush();
   }
-  if (::close(fd) != 0) fail(run.out, error + std::strerror(errno));
+  if (::close(fd) != 0) give_up();
+  if (::rename(temporary.c_str(), file_name.c_str()) != 0) give_up();
   run.out.write("Written " + file_name + "\n");
 }
 

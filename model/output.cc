@@ -28,11 +28,12 @@ bool write_all(int fd, const char* bytes, size_t n) {
 
 }  // namespace
 
-output::output(int fd, std::string error_prefix, output* flush_before_error)
+output::output(int fd, std::string error_prefix, output* flush_before_error, std::string remove_on_error)
     : buffer_(static_cast<char*>(std::malloc(buffer_size))),
       fd_(fd),
       error_prefix_(std::move(error_prefix)),
-      flush_before_error_(flush_before_error) {
+      flush_before_error_(flush_before_error),
+      remove_on_error_(std::move(remove_on_error)) {
   if (buffer_ == nullptr) out_of_memory();
 }
 
@@ -68,6 +69,7 @@ void output::write_large(const char* bytes, size_t n) {
 }
 
 void output::fail_write() {
+  if (!remove_on_error_.empty()) ::unlink(remove_on_error_.c_str());
   output* first = flush_before_error_ != nullptr ? flush_before_error_ : this;
   fail(*first, error_line());
 }

@@ -12,12 +12,13 @@ namespace scrambler {
 // written with write(2) when the buffer is full or flush() is called. A
 // failed write ends the run: `error_prefix` followed by the reason goes to
 // standard error, after `flush_before_error` (standard output, for a query
-// file) has been written out.
+// file) has been written out and the file `remove_on_error` (a temporary
+// file being written) removed.
 class output {
  public:
   static constexpr size_t buffer_size = size_t{1} << 20;
 
-  output(int fd, std::string error_prefix, output* flush_before_error = nullptr);
+  output(int fd, std::string error_prefix, output* flush_before_error = nullptr, std::string remove_on_error = {});
   output(const output&) = delete;
   output& operator=(const output&) = delete;
   ~output();
@@ -63,6 +64,7 @@ class output {
   int error_ = 0;  // errno of the failed write
   std::string error_prefix_;
   output* flush_before_error_;
+  std::string remove_on_error_;
 };
 
 }  // namespace scrambler
