@@ -5,13 +5,17 @@
 #   make sanitize  the whole suite built with ASan + UBSan in build-sanitize/
 #   make bench     throughput and memory on generated large scripts
 #   make package   a Debian package in build/
+#   make fuzz      the fuzz targets, built with clang in build-fuzz/, run for
+#                  FUZZ_SECONDS (300); FUZZ_JOBS processes at once (1)
 
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   ?= $(if $(CI),ON,OFF)
 PACKAGES := g++ cmake make libgtest-dev
 EXAMPLE  ?= examples/example.smt2
+FUZZ_SECONDS ?= 300
+FUZZ_JOBS    ?= 1
 
-.PHONY: build run test sanitize bench package deps
+.PHONY: build run test sanitize bench package deps fuzz
 
 deps:
 	@./tools/ensure-build-tools $(PACKAGES)
@@ -38,3 +42,9 @@ bench: build
 package: build
 	@./tools/ensure-build-tools dpkg-dev
 	cd build && cpack -G DEB
+
+fuzz: deps
+	@./tools/ensure-build-tools clang libclang-rt-dev
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAMBLER_FUZZ=ON -DSCRAMBLER_WERROR=$(WERROR)
+	cmake --build build-fuzz -j $(JOBS) --target scrambler_fuzz names_fuzz
+	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)

@@ -16,7 +16,11 @@ namespace scrambler {
 // file being written) removed.
 class output {
  public:
+#if defined(SCRAMBLER_SMALL_BUFFERS)
+  static constexpr size_t buffer_size = 4096;  // the fuzzing build: more boundaries, less to allocate
+#else
   static constexpr size_t buffer_size = size_t{1} << 20;
+#endif
 
   output(int fd, std::string error_prefix, output* flush_before_error = nullptr, std::string remove_on_error = {});
   output(const output&) = delete;

@@ -27,7 +27,11 @@ constexpr auto hex_set = byte_set([](unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 });
 
+#if defined(SCRAMBLER_SMALL_BUFFERS)
+constexpr size_t block_size = 256;  // the fuzzing build: tokens straddle blocks far more often
+#else
 constexpr size_t block_size = size_t{1} << 20;
+#endif
 // Room after the data for the NUL that ends every run, and for reading a
 // token by whole words (symbol_pool::intern_padded).
 constexpr size_t padding = 32;

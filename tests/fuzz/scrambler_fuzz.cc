@@ -1,0 +1,236 @@
+// Runs the whole program in this process on each input: the first two
+// bytes choose the options, the rest is the script. Every run must end
+// with a documented status and message, and with no sanitizer report; the
+// same input run twice must give the same bytes; and when the script
+// echoes nothing, every line written must be a term of the notation.
+//
+//   byte 0: bits 0-1 the seed (0, 3: a seed from byte 1; 1: -seed 0;
+//           2: 12345), bit 2 -term_annot false, bit 3 -scramble_named_annot,
+//           bit 4 -lift_named_annot, bit 5 -sort, bit 6 -core, bit 7 -unfold
+//   byte 1: the seed; with -unfold, bits 0-1 -unfold_start and 2-3
+//           -unfold_end (0: no bound); with -core, bit 4 which of the
+//           script's :named names the names file lists, bit 5 a names
+//           file of another form
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+#include "model/fail.h"
+#include "model/output.h"
+#include "model/symbols.h"
+#include "reader/scanner.h"
+#include "tests/fuzz/notation.h"
+
+namespace scrambler {
+namespace {
+
+[[noreturn]] void finding(const char* what, const std::string& detail = {}) {
+  std::fprintf(stderr, "finding: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+int file_holding(std::string_view bytes) {
+  int fd = memfd_create("scrambler_fuzz", 0);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+std::string contents(int fd) {
+  std::string bytes;
+  char block[65536];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<size_t>(n));
+  return bytes;
+}
+
+// The folder a run unfolds into, made once and emptied after every run.
+const std::string& scratch() {
+  static const std::string folder = [] {
+    char path[] = "/tmp/scrambler_fuzz_XXXXXX";
+    if (mkdtemp(path) == nullptr) std::abort();
+    return std::string(path);
+  }();
+  return folder;
+}
+
+std::map<std::string, std::string> take_files(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) std::abort();
+  for (dirent* e; (e = readdir(dir)) != nullptr;) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string path = folder + "/" + name;
+    int fd = open(path.c_str(), O_RDONLY);
+    files[name] = contents(fd);
+    close(fd);
+    unlink(path.c_str());
+  }
+  closedir(dir);
+  return files;
+}
+
+struct outcome {
+  int status = 0;
+  std::string message;
+  std::string written;
+  std::map<std::string, std::string> files;
+  bool operator==(const outcome&) const = default;
+};
+
+outcome run_once(const settings& options, std::string_view script) {
+  outcome result;
+  int input = file_holding(script);
+  int output = file_holding("");
+  try {
+    result.status = run(options, input, output);
+  } catch (const run_failure& failure) {
+    result.status = failure.status;
+    result.message = failure.message;
+  }
+  result.written = contents(output);
+  close(input);
+  close(output);
+  result.files = take_files(scratch());
+  return result;
+}
+
+// Whether scanning the script copies any byte to the output (bytes that
+// begin no token): such bytes stand between the lines, which are then no
+// terms.
+bool echoes(std::string_view script) {
+  int input = file_holding(script);
+  int output = file_holding("");
+  {
+    symbol_pool pool;
+    scrambler::output out(output, "ERROR writing output: ");
+    scanner in(input, pool, out);
+    while (in.next().kind != end_of_input) {
+    }
+    out.flush();
+  }
+  bool echoed = lseek(output, 0, SEEK_END) != 0;
+  close(input);
+  close(output);
+  return echoed;
+}
+
+// A names file for -core: the words after ":named" in the script, every
+// other one, or a file of another form.
+std::string names_file(std::string_view script, uint8_t choice) {
+  if (choice & 0x20) return "unsat x (a)\n";
+  std::string names;
+  int index = 0;
+  for (size_t at = script.find(":named "); at != std::string_view::npos; at = script.find(":named ", at + 1)) {
+    size_t begin = at + 7;
+    size_t end = script.find_first_of(" \t\n\r()", begin);
+    if (end == std::string_view::npos) end = script.size();
+    if (end > begin && (index++ % 2 == 0) == !(choice & 0x10)) {
+      names += ' ';
+      names += script.substr(begin, end - begin);
+    }
+  }
+  return "unsat\n(" + names + ")\n";
+}
+
+settings options_from(uint8_t first, uint8_t second, std::string_view script) {
+  settings options;
+  switch (first & 3) {
+    case 1:
+      options.no_scramble = true;
+      options.seed_value = 1 + second;
+      break;
+    case 2:
+      options.seed_value = 12345;
+      break;
+    default:
+      options.seed_value = 1 + second;
+  }
+  options.keep_annotations = !(first & 4);
+  options.scramble_named_annot = first & 8;
+  options.lift_named_annot = first & 16;
+  options.sort_commands = first & 32;
+  if (first & 64) {
+    options.create_core = true;
+    options.core_file = scratch() + ".core";
+    int fd = open(options.core_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string text = names_file(script, second);
+    if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
+    close(fd);
+  }
+  if (first & 128) {
+    options.unfold = true;
+    options.unfold_pattern = scratch() + "/q";
+    if (second & 3) options.unfold_start = second & 3;
+    if ((second >> 2) & 3) options.unfold_end = (second >> 2) & 3;
+  }
+  return options;
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// The messages a run may end with.
+bool documented(const outcome& o) {
+  if (o.status == 0) return o.message.empty();
+  if (o.status == 2) {
+    return o.message == "out of dynamic memory in yy_create_buffer()" ||
+           o.message == "fatal error - scanner input buffer overflow";
+  }
+  if (o.status != 1) return false;
+  if (o.message.empty()) return o.written.find("ERROR in parsing core names from ") != std::string::npos;
+  return o.message == "ERROR: syntax error" || o.message == "ERROR: memory exhausted" ||
+         o.message == "ERROR pop command over an empty stack" ||
+         starts_with(o.message, "ERROR duplicate name declaration at top-level: ") ||
+         starts_with(o.message, "ERROR duplicate name declaration: ") ||
+         starts_with(o.message, "ERROR: level count out of range: ");
+}
+
+// Each line of `text`, split at line feeds; the last one must end in one.
+void check_terms(std::string_view text, const settings& options, const char* where) {
+  bool first = true;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) finding("a line without its line feed", std::string(where));
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    bool summary = first && options.create_core && starts_with(line, ";; parsed ");
+    bool progress = options.unfold && (starts_with(line, "Unfolding ") || starts_with(line, "Written "));
+    first = false;
+    if (summary || progress) continue;
+    if (!fuzzing::is_term_line(line)) finding("a line that is no term", std::string(where) + ": " + std::string(line));
+  }
+}
+
+}  // namespace
+}  // namespace scrambler
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace scrambler;
+  if (size < 2) return 0;
+  std::string_view script(reinterpret_cast<const char*>(data) + 2, size - 2);
+  settings options = options_from(data[0], data[1], script);
+  outcome first = run_once(options, script);
+  if (!documented(first)) finding("an undocumented status or message", std::to_string(first.status) + " " + first.message);
+  outcome second = run_once(options, script);
+  if (!(first == second)) finding("two runs of the same input differ");
+  for (const auto& [name, bytes] : first.files) {
+    if (name.ends_with(".tmp")) finding("a temporary query file was left", name);
+  }
+  if (first.status == 0 && !echoes(script)) {
+    check_terms(first.written, options, "standard output");
+    for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
+  }
+  return 0;
+}
