@@ -544,8 +544,15 @@ uint64_t positive(const char* text) {
 
 }  // namespace
 
+// N tiny commands, in turn an assertion, a check-sat, a push and a pop.
+void write_tiny(Output& out, uint64_t commands) {
+  out << "(set-logic QF_UF)\n(declare-fun p () Bool)\n";
+  static constexpr std::string_view tiny[] = {"(assert p)\n", "(check-sat)\n", "(push 1)\n", "(pop 1)\n"};
+  for (uint64_t i = 0; i < commands; ++i) out << tiny[i % 4];
+}
+
 int main(int argc, char** argv) {
-  if (argc != 4) die("usage: gen_scripts flat|flat_bv|deep|deep_not|deep_let|incremental|named OUT_FILE NUMBER");
+  if (argc != 4) die("usage: gen_scripts flat|flat_bv|deep|deep_not|deep_let|incremental|named|tiny OUT_FILE NUMBER");
   const std::string_view kind = argv[1];
   void (*write)(Output&, uint64_t) = nullptr;
   if (kind == "flat") {
@@ -562,6 +569,8 @@ int main(int argc, char** argv) {
     write = write_incremental;
   } else if (kind == "named") {
     write = write_named;
+  } else if (kind == "tiny") {
+    write = write_tiny;
   } else {
     die("unknown kind: " + std::string(kind));
   }

@@ -10,7 +10,9 @@
 #   BENCH_DEEP_NOT_LEVELS, BENCH_DEEP_LET_LEVELS,
 #   BENCH_INC_QUERIES (600000), BENCH_INC_SMALL_QUERIES (60000),
 #   BENCH_NAMED_ASSERTS (100000),
-#   BENCH_UNFOLD_SMALL (5000), BENCH_UNFOLD_LARGE (10000).
+#   BENCH_UNFOLD_SMALL (5000), BENCH_UNFOLD_LARGE (10000),
+#   BENCH_TINY_COMMANDS (10000000), BENCH_STREAM_QUERIES (7700000, about
+#   2 GB streamed through a pipe; 0 leaves that run out).
 # BENCH_REPEAT (3): each script's three programs run this many times in
 # turn, and the fastest time of each counts (a shared machine is noisy).
 # BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
@@ -32,6 +34,8 @@ inc_small_queries=${BENCH_INC_SMALL_QUERIES:-60000}
 named_asserts=${BENCH_NAMED_ASSERTS:-100000}
 unfold_small=${BENCH_UNFOLD_SMALL:-5000}
 unfold_large=${BENCH_UNFOLD_LARGE:-10000}
+tiny_commands=${BENCH_TINY_COMMANDS:-10000000}
+stream_queries=${BENCH_STREAM_QUERIES:-7700000}
 solvers=${BENCH_SOLVERS:-1}
 repeat=${BENCH_REPEAT:-3}
 seed=${BENCH_SEED:-1}
@@ -77,6 +81,7 @@ deep_let=$data/deep_let-$deep_let_levels.smt2
 incremental=$data/incremental-$inc_queries.smt2
 incremental_small=$data/incremental-$inc_small_queries.smt2
 named=$data/named-$named_asserts.smt2
+tiny=$data/tiny-$tiny_commands.smt2
 unfold_small_input=$data/incremental-$unfold_small.smt2
 unfold_large_input=$data/incremental-$unfold_large.smt2
 generate flat "$flat_mb" "$flat"
@@ -86,6 +91,7 @@ generate deep_let "$deep_let_levels" "$deep_let"
 generate incremental "$inc_queries" "$incremental"
 generate incremental "$inc_small_queries" "$incremental_small"
 generate named "$named_asserts" "$named"
+generate tiny "$tiny_commands" "$tiny"
 generate incremental "$unfold_small" "$unfold_small_input"
 generate incremental "$unfold_large" "$unfold_large_input"
 
@@ -155,6 +161,7 @@ scripts=(
   "$deep_not|10|8" "$deep_let|10|8"
   "$incremental|4|" "$incremental_small|4|"
   "$named||"
+  "$tiny||"
 )
 for entry in "${scripts[@]}"; do
   IFS='|' read -r file time_target rss_target <<<"$entry"
@@ -256,6 +263,19 @@ if [[ ${#unfold_walls[@]} == 2 ]]; then
     printf "Unfolding time ratio %d / %d queries: %.2f (target at most 2.2)\n", n2, n1, b / a }'
 else
   echo "Unfolding time ratio: not available"
+fi
+
+# An incremental script of about 2 GB, never on disk: generated into a pipe
+# that scrambler reads; its peak RSS must stay that of the small ones.
+if ((stream_queries > 0)); then
+  if result=$("$gen" incremental /dev/stdout "$stream_queries" | "$measure" /dev/stdin "$scrambler" -seed "$seed" 2>"$data/stderr.txt"); then
+    read -r wall rss_kb status <<<"$result"
+    awk -v q="$stream_queries" -v w="$wall" -v r="$rss_kb" -v s="${scrambler_rss[$incremental_small]:-0}" 'BEGIN {
+      printf "Streaming %d queries (about %.1f GB) through a pipe: %.3f s, peak RSS %.1f MiB (%.2f x the %s-query file)\n",
+        q, q * 260 / 1e9, w, r / 1024, (s > 0 ? r / s : 0), "small" }'
+  else
+    echo "Streaming through a pipe failed: $(head -n 1 "$data/stderr.txt")"
+  fi
 fi
 
 echo
