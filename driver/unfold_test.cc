@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -104,7 +105,8 @@ TEST(Unfold, AKilledRunLeavesNoQueryFileThatLooksCompleteAndIsNot) {
   waitpid(start_unfolding(script, killed), &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(files_in(killed), expected) << "a rerun gives the same files, and no temporary one is left";
-  std::system(("rm -rf " + reference + " " + killed).c_str());
+  std::filesystem::remove_all(reference);
+  std::filesystem::remove_all(killed);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Builds the Debian package of a build tree into a scratch folder, as
+# `make package` does, and runs lintian on it: any error or warning fails.
+# Without lintian it exits 77, which CTest reports as skipped.
+# Usage: lintian.sh CPACK BUILD_DIR WORK_DIR
+set -eu
+cpack=$1 build=$2 work=$3
+if ! command -v lintian >/dev/null 2>&1; then
+  echo "lintian is not installed (apt-get install --no-install-recommends lintian)"
+  exit 77
+fi
+rm -rf "$work"
+mkdir -p "$work"
+if ! "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+set -- "$work"/*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "expected one package in $work, found: $*"
+  exit 1
+fi
+echo "lintian $1"
+lintian --fail-on error,warning --info --display-info "$1"
