@@ -54,8 +54,8 @@ static unsigned char props[256];
 static unsigned char block[BLOCK_BYTES];
 
 static struct {
-  unsigned long long lpar, rpar, symbol, reserved, numeral, decimal, bv, binhex, keyword, string, quoted,
-      comment, echoed, text_bytes, commands;
+  unsigned long long lpar, rpar, symbol, reserved, numeral, decimal, bv, binhex, keyword, string, quoted, comment,
+      echoed, text_bytes, commands;
 } count;
 
 /* The text of the token being read. */
@@ -92,11 +92,35 @@ static inline void append_byte(unsigned char b) {
 
 /* Reserved words in an open-addressing table built at start-up. */
 #define RESERVED_SLOTS 128
-static const char *const reserved_words[] = {
-    "as", "_", "let", "!", "forall", "exists", "set-logic", "declare-sort", "define-sort",
-    "declare-datatypes", "declare-fun", "define-fun", "declare-const", "define-const", "declare-var",
-    "push", "pop", "assert", "check-sat", "get-assertions", "get-unsat-core", "get-proof",
-    "set-option", "get-info", "set-info", "get-assignment", "get-model", "get-value", "exit"};
+static const char *const reserved_words[] = {"as",
+                                             "_",
+                                             "let",
+                                             "!",
+                                             "forall",
+                                             "exists",
+                                             "set-logic",
+                                             "declare-sort",
+                                             "define-sort",
+                                             "declare-datatypes",
+                                             "declare-fun",
+                                             "define-fun",
+                                             "declare-const",
+                                             "define-const",
+                                             "declare-var",
+                                             "push",
+                                             "pop",
+                                             "assert",
+                                             "check-sat",
+                                             "get-assertions",
+                                             "get-unsat-core",
+                                             "get-proof",
+                                             "set-option",
+                                             "get-info",
+                                             "set-info",
+                                             "get-assignment",
+                                             "get-model",
+                                             "get-value",
+                                             "exit"};
 static const char *reserved_slot[RESERVED_SLOTS];
 static unsigned char reserved_len[RESERVED_SLOTS];
 enum { LONGEST_RESERVED = 17 };
@@ -401,11 +425,11 @@ int main(void) {
     scan(block, block + got);
   }
   finish();
-  printf("lpar %llu rpar %llu symbol %llu reserved %llu numeral %llu decimal %llu "
-         "bv %llu binhex %llu keyword %llu string %llu quoted %llu comment %llu "
-         "echoed %llu text_bytes %llu commands %llu\n",
-         count.lpar, count.rpar, count.symbol, count.reserved, count.numeral, count.decimal, count.bv,
-         count.binhex, count.keyword, count.string, count.quoted, count.comment, count.echoed,
-         count.text_bytes, count.commands);
+  printf(
+      "lpar %llu rpar %llu symbol %llu reserved %llu numeral %llu decimal %llu "
+      "bv %llu binhex %llu keyword %llu string %llu quoted %llu comment %llu "
+      "echoed %llu text_bytes %llu commands %llu\n",
+      count.lpar, count.rpar, count.symbol, count.reserved, count.numeral, count.decimal, count.bv, count.binhex,
+      count.keyword, count.string, count.quoted, count.comment, count.echoed, count.text_bytes, count.commands);
   return 0;
 }

@@ -236,8 +236,7 @@ class BvTerms {
         bv_term(w, 1);
         out_ << ") (t" << width << "b ";
         bv_term(w, 1);
-        out_ << ")) (or (" << (random_.below(2) == 0 ? "bvult" : "bvsle") << " t" << width << "a t" << width
-             << "b) ";
+        out_ << ")) (or (" << (random_.below(2) == 0 ? "bvult" : "bvsle") << " t" << width << "a t" << width << "b) ";
         bool_term(depth - 1);
         out_ << "))";
         break;
@@ -275,9 +274,7 @@ class BvTerms {
     out_ << ")";
   }
 
-  void constant(int w) {
-    out_ << "s" << kWidths[w] << "_" << random_.below(counts_[w]);
-  }
+  void constant(int w) { out_ << "s" << kWidths[w] << "_" << random_.below(counts_[w]); }
 
   void literal(int w) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -301,7 +298,9 @@ class BvTerms {
         }
         break;
       }
-      default: out_ << "(_ bv" << (value % (width >= 20 ? 1000000 : (uint64_t{1} << width))) << " " << width << ")"; break;
+      default:
+        out_ << "(_ bv" << (value % (width >= 20 ? 1000000 : (uint64_t{1} << width))) << " " << width << ")";
+        break;
     }
   }
 

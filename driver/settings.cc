@@ -25,9 +25,7 @@ void usage(const char* program) {
 }
 
 std::optional<int> read_leading_int(std::string_view text) {
-  auto is_space = [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-  };
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
   size_t i = 0;
   while (i < text.size() && is_space(text[i])) ++i;
   bool negative = false;

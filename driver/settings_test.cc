@@ -14,9 +14,18 @@ TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
     std::string text;
     std::optional<int> expected;
   } cases[] = {
-      {"12", 12},      {"  7x", 7},     {"0x10", 0},      {"+5", 5},       {"-3", -3},
-      {"", {}},        {"abc", {}},     {"- 5", {}},      {"2147483647", 2147483647},
-      {"2147483648", {}}, {"-2147483648", -2147483647 - 1}, {"99999999999999999999", {}},
+      {"12", 12},
+      {"  7x", 7},
+      {"0x10", 0},
+      {"+5", 5},
+      {"-3", -3},
+      {"", {}},
+      {"abc", {}},
+      {"- 5", {}},
+      {"2147483647", 2147483647},
+      {"2147483648", {}},
+      {"-2147483648", -2147483647 - 1},
+      {"99999999999999999999", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text: '" + c.text + "'");
@@ -34,9 +43,26 @@ bool parse(std::vector<std::string> args, settings& options) {
 TEST(Settings, OptionsApplyInTurn) {
   settings options;
   options.seed_value = 99;
-  ASSERT_TRUE(parse({"scrambler", "-seed", "0", "-seed", "5", "-sort", "-term_annot", "false",
-                     "-unfold", "out/p", "-unfold_start", "2", "-unfold_end", "3", "-core", "n.txt",
-                     "-scramble_named_annot", "true", "-lift_named_annot", "true"},
+  ASSERT_TRUE(parse({"scrambler",
+                     "-seed",
+                     "0",
+                     "-seed",
+                     "5",
+                     "-sort",
+                     "-term_annot",
+                     "false",
+                     "-unfold",
+                     "out/p",
+                     "-unfold_start",
+                     "2",
+                     "-unfold_end",
+                     "3",
+                     "-core",
+                     "n.txt",
+                     "-scramble_named_annot",
+                     "true",
+                     "-lift_named_annot",
+                     "true"},
                     options));
   EXPECT_TRUE(options.no_scramble);
   EXPECT_EQ(options.seed_value, 5);
@@ -54,9 +80,8 @@ TEST(Settings, OptionsApplyInTurn) {
 
 TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
   const std::vector<std::vector<std::string>> cases = {
-      {"scrambler", "-seed"},          {"scrambler", "-term_annot", "TRUE"},
-      {"scrambler", "-unfold_start", "-1"}, {"scrambler", "input.smt2"},
-      {"scrambler", "-lift_named_annot", "1"},
+      {"scrambler", "-seed"},      {"scrambler", "-term_annot", "TRUE"},    {"scrambler", "-unfold_start", "-1"},
+      {"scrambler", "input.smt2"}, {"scrambler", "-lift_named_annot", "1"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());

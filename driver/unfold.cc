@@ -88,8 +88,8 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 
 void print_unfolded(run_state& run, printer& lines) {
   const command_list& commands = run.commands;
-  size_t num_queries = static_cast<size_t>(std::count_if(
-      commands.entries.begin(), commands.entries.end(), [](const command& c) { return c.word == word::check_sat; }));
+  size_t num_queries = static_cast<size_t>(std::count_if(commands.entries.begin(), commands.entries.end(),
+                                                         [](const command& c) { return c.word == word::check_sat; }));
   run.out.write("Unfolding " + std::to_string(num_queries) + " queries into individual scripts...\n");
   int width = static_cast<int>(std::to_string(num_queries).size());
   int unfold_start = run.options.unfold_start;

@@ -42,8 +42,7 @@ void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
     prefer_huge_pages(grown, new_bytes);
     return grown;
   }
-  void* mapped = mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE,
-                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* mapped = mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
   prefer_huge_pages(mapped, new_bytes);
   if (old_bytes != 0) std::memcpy(mapped, block, old_bytes);

@@ -80,8 +80,7 @@ class tree_store {
   node add_literal(std::string_view text) {
     uint64_t offset = texts_.size();
     texts_.append(text.data(), text.size());
-    node n{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(uint64_t{text.size()} >> 32),
-           offset, 0, 1};
+    node n{static_cast<uint32_t>(text.size()), static_cast<uint32_t>(uint64_t{text.size()} >> 32), offset, 0, 1};
     return n;
   }
   std::string_view literal_text(const node& n) const {

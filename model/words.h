@@ -92,7 +92,8 @@ constexpr symbol_id last_reserved = word::exit;
 constexpr symbol_id first_mirrored = word::less;
 constexpr symbol_id last_mirrored = word::bvuge;
 
-// The texts of the known words, indexed by id.
+// The texts of the known words, indexed by id, grouped as above.
+// clang-format off
 inline constexpr std::string_view word_texts[word::count] = {
     "",
     "as", "_", "let", "!", "forall", "exists", "set-logic", "declare-sort", "define-sort",
@@ -106,6 +107,7 @@ inline constexpr std::string_view word_texts[word::count] = {
     "bvuge",
     ":named", ":status", "QF_IDL", "QF_RDL", "QF_UFIDL",
 };
+// clang-format on
 
 inline bool is_reserved(symbol_id id) { return id >= first_reserved && id <= last_reserved; }
 

@@ -117,52 +117,52 @@ constexpr command_shape shapes[last_reserved + 1] = {
 
 // What a frame expects next.
 enum state : uint8_t {
-  in_command,       // the command's next part, or ")" after the last
-  list_empty,       // ")" of "(" ")"
-  list_sorts,       // sort* ")"
-  list_terms,       // term* ")"; the frame's flag says whether one is needed
-  list_sexps,       // sexp* ")"
-  first_sort_param, // ")" or the first SYMBOL, for which the scope opens
-  sort_params_next, // SYMBOL* ")"
-  vars_next,        // "(" or ")"; the flag says whether one is needed
-  var_symbol,       // SYMBOL of a variable
-  var_sort,         // its sort
-  var_close,        // ")" after it
-  bindings_first,   // "(" of the first binding
-  binding_symbol,   // SYMBOL of a binding
-  binding_term,     // its term
-  binding_close,    // ")" after it
-  bindings_next,    // "(" of another binding, else the bindings are declared
-  term_open,        // after "(" in a term
-  symbol_open,      // after "(" SYMBOL: ")" or the first argument
-  head_open,        // after "(" "(": the head
-  underscore_only,  // after "(" where only an indexed identifier may follow
-  head_symbol,      // after "(" "(" SYMBOL: ")"
-  indexed_head,     // after "(" "(" "_" ... ")": ")" or the first argument
-  first_argument,   // the first argument of an application
-  arguments,        // an argument or ")"
-  annotated_term,   // the term of "!"
-  first_keyword,    // its first KEYWORD
-  attribute_value,  // the value of an attribute
-  attributes_next,  // another KEYWORD or ")"
-  let_list,         // "(" of a let's bindings
+  in_command,        // the command's next part, or ")" after the last
+  list_empty,        // ")" of "(" ")"
+  list_sorts,        // sort* ")"
+  list_terms,        // term* ")"; the frame's flag says whether one is needed
+  list_sexps,        // sexp* ")"
+  first_sort_param,  // ")" or the first SYMBOL, for which the scope opens
+  sort_params_next,  // SYMBOL* ")"
+  vars_next,         // "(" or ")"; the flag says whether one is needed
+  var_symbol,        // SYMBOL of a variable
+  var_sort,          // its sort
+  var_close,         // ")" after it
+  bindings_first,    // "(" of the first binding
+  binding_symbol,    // SYMBOL of a binding
+  binding_term,      // its term
+  binding_close,     // ")" after it
+  bindings_next,     // "(" of another binding, else the bindings are declared
+  term_open,         // after "(" in a term
+  symbol_open,       // after "(" SYMBOL: ")" or the first argument
+  head_open,         // after "(" "(": the head
+  underscore_only,   // after "(" where only an indexed identifier may follow
+  head_symbol,       // after "(" "(" SYMBOL: ")"
+  indexed_head,      // after "(" "(" "_" ... ")": ")" or the first argument
+  first_argument,    // the first argument of an application
+  arguments,         // an argument or ")"
+  annotated_term,    // the term of "!"
+  first_keyword,     // its first KEYWORD
+  attribute_value,   // the value of an attribute
+  attributes_next,   // another KEYWORD or ")"
+  let_list,          // "(" of a let's bindings
   let_body,
   let_close,
   quantifier_list,  // "(" of a quantifier's variables
   quantifier_body,
   quantifier_close,
-  indexed_first,    // after "(" "_": SYMBOL, or BV when the flag allows it
-  bv_width,         // NUMERAL of (_ bvN w)
-  bv_close,         // ")"
-  first_index,      // NUMERAL
-  indices_next,     // NUMERAL or ")"
-  as_identifier,    // the identifier of "as"
-  as_sort,          // its sort
-  as_close,         // ")"
-  sort_open,        // after "(" in a sort
-  first_sort_arg,   // the first sort of a sort application
-  sort_args_next,   // a sort or ")"
-  close_keep,       // ")" ends the frame and leaves its operand as it is
+  indexed_first,   // after "(" "_": SYMBOL, or BV when the flag allows it
+  bv_width,        // NUMERAL of (_ bvN w)
+  bv_close,        // ")"
+  first_index,     // NUMERAL
+  indices_next,    // NUMERAL or ")"
+  as_identifier,   // the identifier of "as"
+  as_sort,         // its sort
+  as_close,        // ")"
+  sort_open,       // after "(" in a sort
+  first_sort_arg,  // the first sort of a sort application
+  sort_args_next,  // a sort or ")"
+  close_keep,      // ")" ends the frame and leaves its operand as it is
 };
 
 // Frame flags.
@@ -390,9 +390,7 @@ parser::outcome parser::read_command() {
 
       case term_open:
         switch (t.kind) {
-          case reserved_base + word::bang:
-            f.state = annotated_term;
-            break;
+          case reserved_base + word::bang: f.state = annotated_term; break;
           case reserved_base + word::let:
             f.state = let_list;
             f.symbol = word::let;
@@ -406,9 +404,7 @@ parser::outcome parser::read_command() {
             f.state = indexed_first;
             f.flags = allows_bv;
             break;
-          case reserved_base + word::as:
-            f.state = as_identifier;
-            break;
+          case reserved_base + word::as: f.state = as_identifier; break;
           case symbol:
             f.state = symbol_open;
             f.symbol = t.binding;
@@ -417,8 +413,7 @@ parser::outcome parser::read_command() {
             f.state = first_argument;  // once the head is read
             open(head_open);
             break;
-          default:
-            syntax_error();
+          default: syntax_error();
         }
         break;
       case symbol_open:
@@ -636,12 +631,8 @@ void parser::command_part(frame& f, const token& t) {
       if (!is_atom(t.kind)) syntax_error();
       begin_sexp(t);
       break;
-    case sort:
-      begin_sort(t);
-      break;
-    case term:
-      begin_term(t);
-      break;
+    case sort: begin_sort(t); break;
+    case term: begin_term(t); break;
     case empty_list:
       if (t.kind != left_paren) syntax_error();
       open(list_empty);
@@ -662,8 +653,7 @@ void parser::command_part(frame& f, const token& t) {
       if (t.kind != left_paren) syntax_error();
       open(list_terms, word::none, needs_one);
       break;
-    case done:
-      break;
+    case done: break;
   }
 }
 
@@ -690,8 +680,7 @@ void parser::finish_command() {
         run_.names.pop(levels_);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (shapes[word].parts[0] == name) run_.names.declare(parts[0].symbol);
   if (word != word::get_info) {

@@ -75,8 +75,8 @@ class parser {
   big_vector<frame> frames_;
   big_vector<node> operands_;
   node_index root_ = 0;
-  uint64_t levels_ = 0;      // the count of the push or pop being read
-  std::string level_text_;   // its numeral, for the message when it is too large
+  uint64_t levels_ = 0;     // the count of the push or pop being read
+  std::string level_text_;  // its numeral, for the message when it is too large
 };
 
 }  // namespace scrambler

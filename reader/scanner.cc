@@ -23,9 +23,8 @@ constexpr std::array<bool, 256> byte_set(Test test) {
 
 constexpr auto keyword_set = byte_set([](unsigned char c) { return is_symbol_char(c) && c != '/'; });
 constexpr auto binary_set = byte_set([](unsigned char c) { return c == '0' || c == '1'; });
-constexpr auto hex_set = byte_set([](unsigned char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-});
+constexpr auto hex_set = byte_set(
+    [](unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); });
 
 #if defined(SCRAMBLER_SMALL_BUFFERS)
 constexpr size_t block_size = 256;  // the fuzzing build: tokens straddle blocks far more often
@@ -110,15 +109,9 @@ const char* scanner::run_end(size_t from, const bool* set) {
 bool scanner::other_token(token& t) {
   const char* p = pos_;
   switch (byte_classes[at(p)]) {
-    case byte_class::semicolon:
-      skip_comment();
-      return false;
-    case byte_class::quote:
-      t = delimited('"', string_literal);
-      return true;
-    case byte_class::bar:
-      t = delimited('|', symbol);
-      return true;
+    case byte_class::semicolon: skip_comment(); return false;
+    case byte_class::quote: t = delimited('"', string_literal); return true;
+    case byte_class::bar: t = delimited('|', symbol); return true;
     case byte_class::colon:
       ensure(2);
       if (keyword_set[at(pos_ + 1)]) {
@@ -200,7 +193,8 @@ token scanner::constant(const bool* digits, int kind) {
 token scanner::delimited(char closing, int kind) {
   size_t from = 1;
   for (;;) {
-    const char* found = static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
+    const char* found =
+        static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
     if (found != nullptr) {
       // Inside a string literal, a backslash before a double quote keeps it open.
       if (kind == string_literal && found - pos_ >= 2 && found[-1] == '\\') {

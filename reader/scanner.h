@@ -19,14 +19,14 @@ enum token_kind : int {
   end_of_input = 0,
   left_paren = '(',
   right_paren = ')',
-  binary_literal = 258,  // #b0110
-  hex_literal = 259,     // #xDeadBeef
-  bv_literal = 260,      // bv5
-  decimal_literal = 261, // 3.14
-  numeral = 262,         // 42
-  string_literal = 263,  // "a\"b", quotes included
-  symbol = 264,          // x, |a b|
-  keyword = 265,         // :named
+  binary_literal = 258,   // #b0110
+  hex_literal = 259,      // #xDeadBeef
+  bv_literal = 260,       // bv5
+  decimal_literal = 261,  // 3.14
+  numeral = 262,          // 42
+  string_literal = 263,   // "a\"b", quotes included
+  symbol = 264,           // x, |a b|
+  keyword = 265,          // :named
 };
 // A reserved word has the code reserved_base + its id (see model/words.h):
 // "as" is 267 ... "exit" is 295.

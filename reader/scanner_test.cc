@@ -1,8 +1,7 @@
 #include "reader/scanner.h"
 
-#include <sys/socket.h>
-
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <string>
 #include <thread>
@@ -73,11 +72,15 @@ TEST(Scanner, TokensOfEdgeCases) {
     std::vector<std::string> expected;
   } cases[] = {
       {"(check-sat)", {tok('('), tok(tk(word::check_sat)), tok(')')}},
-      {"assert asserts Assert assert2", {tok(tk(word::assert_)), tok(symbol, "asserts"), tok(symbol, "Assert"), tok(symbol, "assert2")}},
+      {"assert asserts Assert assert2",
+       {tok(tk(word::assert_)), tok(symbol, "asserts"), tok(symbol, "Assert"), tok(symbol, "assert2")}},
       {"get-model reset", {tok(tk(word::get_model)), tok(symbol, "reset")}},
-      {"! _ !x _x __", {tok(tk(word::bang)), tok(tk(word::underscore)), tok(symbol, "!x"), tok(symbol, "_x"), tok(symbol, "__")}},
-      {"42 007 3.14 00.50", {tok(numeral, "42"), tok(numeral, "007"), tok(decimal_literal, "3.14"), tok(decimal_literal, "00.50")}},
-      {"12abc 1. 1.5.2 -1 .5", {tok(symbol, "12abc"), tok(symbol, "1."), tok(symbol, "1.5.2"), tok(symbol, "-1"), tok(symbol, ".5")}},
+      {"! _ !x _x __",
+       {tok(tk(word::bang)), tok(tk(word::underscore)), tok(symbol, "!x"), tok(symbol, "_x"), tok(symbol, "__")}},
+      {"42 007 3.14 00.50",
+       {tok(numeral, "42"), tok(numeral, "007"), tok(decimal_literal, "3.14"), tok(decimal_literal, "00.50")}},
+      {"12abc 1. 1.5.2 -1 .5",
+       {tok(symbol, "12abc"), tok(symbol, "1."), tok(symbol, "1.5.2"), tok(symbol, "-1"), tok(symbol, ".5")}},
       {"bv5 bv bv5x", {tok(bv_literal, "bv5"), tok(symbol, "bv"), tok(symbol, "bv5x")}},
       {"#b0110 #xDeadBeef", {tok(binary_literal, "#b0110"), tok(hex_literal, "#xDeadBeef")}},
       {"#b012 #xffg", {tok(binary_literal, "#b01"), tok(numeral, "2"), tok(hex_literal, "#xff"), tok(symbol, "g")}},
@@ -89,12 +92,14 @@ TEST(Scanner, TokensOfEdgeCases) {
       {q + q + q + q, {tok(string_literal, q + q), tok(string_literal, q + q)}},
       {q + "x\\\\" + q + ")" + q, {tok(string_literal, q + "x\\\\" + q + ")" + q)}},
       {q + "(;)\n" + q, {tok(string_literal, q + "(;)\n" + q)}},
-      {"|a b| |x\ny| || |assert|", {tok(symbol, "|a b|"), tok(symbol, "|x\ny|"), tok(symbol, "||"), tok(symbol, "|assert|")}},
+      {"|a b| |x\ny| || |assert|",
+       {tok(symbol, "|a b|"), tok(symbol, "|x\ny|"), tok(symbol, "||"), tok(symbol, "|assert|")}},
       {";c(\nx", {tok(symbol, "x")}},
       {"x ;c(", {tok(symbol, "x")}},
       {"QF_BV[32]", {tok(symbol, "QF_BV"), tok(numeral, "32")}},
       {"a\r\nb\tc", {tok(symbol, "a"), tok(symbol, "b"), tok(symbol, "c")}},
-      {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5), {tok(string_literal, q + std::string("a\0b", 3) + q), tok(symbol, std::string("|c\0|", 4))}},
+      {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5),
+       {tok(string_literal, q + std::string("a\0b", 3) + q), tok(symbol, std::string("|c\0|", 4))}},
       {q + "unterminated", {}},
       {"|unterminated", {}},
       {"#", {}},
@@ -147,7 +152,8 @@ TEST(Scanner, TokensLongerThanABlockSurviveRefills) {
   std::string string = "\"" + std::string(3 << 20, '\\') + "\"\"";
   std::string comment = ";" + std::string(3 << 20, '(') + "\n";
   EXPECT_EQ(tokens("(" + name + ")" + quoted + comment + string),
-            (std::vector<std::string>{tok('('), tok(symbol, name), tok(')'), tok(symbol, quoted), tok(string_literal, string)}));
+            (std::vector<std::string>{tok('('), tok(symbol, name), tok(')'), tok(symbol, quoted),
+                                      tok(string_literal, string)}));
 }
 
 }  // namespace

@@ -55,9 +55,8 @@ void sort_command_list(run_state& run) {
   command* end = run.commands.entries.end();
   while (begin != end) {
     command* fence = std::find_if(begin, end, [](const command& c) { return priority_of(c.word) == 0; });
-    std::stable_sort(begin, fence, [](const command& a, const command& b) {
-      return priority_of(a.word) < priority_of(b.word);
-    });
+    std::stable_sort(begin, fence,
+                     [](const command& a, const command& b) { return priority_of(a.word) < priority_of(b.word); });
     begin = fence == end ? fence : fence + 1;
   }
 }

@@ -63,8 +63,8 @@ void append_escaped(big_vector<char>& out, std::string_view text) {
 // any depth through last children needs a few frames only.
 class term_writer {
  public:
-  term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks,
-              std::vector<printer::frame>& frames, std::vector<printer::annotation_names>& names)
+  term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks, std::vector<printer::frame>& frames,
+              std::vector<printer::annotation_names>& names)
       : run_(run),
         out_(out),
         frames_(frames),
@@ -296,7 +296,7 @@ class term_writer {
   bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
   uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
-  size_t mark_end_ = 0;  // the output's size after the last mark written
+  size_t mark_end_ = 0;   // the output's size after the last mark written
 };
 
 }  // namespace
@@ -397,7 +397,8 @@ void write_stored_line(const run_state& run, output& out, const command& c) {
       std::memcpy(&generated, q + 1, 4);
       char text[16];
       text[0] = '\'';
-      char* name_end = generated_name(text + 1, generated <= run.names.placed() ? run.names.image(generated) : generated);
+      char* name_end =
+          generated_name(text + 1, generated <= run.names.placed() ? run.names.image(generated) : generated);
       *name_end++ = '\'';
       out.write(text, static_cast<size_t>(name_end - text));
       p = q + mark_size;

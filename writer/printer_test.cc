@@ -109,7 +109,7 @@ TEST(Printer, AnnotationSettings) {
   EXPECT_EQ(write_each(named + "(assert (! (! p :k 1) :named b))", with(false, false, false, false)),
             "['assert',['>','x','0']]\n['assert','p']\n");
   EXPECT_EQ(write_each(nested + "(assert (and (! p :named a) (! q :named b :weight 2)))"
-                       "(define-fun d () Bool (! p :named c))",
+                                "(define-fun d () Bool (! p :named c))",
                        with(true, false, true)),
             "['assert',['!',['and','p','q'],':named','a']]\n"
             "['assert',['!',['and','p',['!','q',':weight','2']],':named','b']]\n"
@@ -117,9 +117,10 @@ TEST(Printer, AnnotationSettings) {
 }
 
 TEST(Printer, ReplacedNamesAreBoundOnceAndTheTreeKeepsItsName) {
-  test_run run("(assert (! (> x 0) :named a))(assert (! q :named b :named c))"
-               "(assert (and (! p :named d) (! q :named e :w 1)))",
-               with(true, true));
+  test_run run(
+      "(assert (! (> x 0) :named a))(assert (! q :named b :named c))"
+      "(assert (and (! p :named d) (! q :named e :w 1)))",
+      with(true, true));
   std::string lines[3];
   for (std::string& line : lines) {
     ASSERT_EQ(run.reader.read_command(), parser::outcome::command);

@@ -152,11 +152,8 @@ settings options_from(uint8_t first, uint8_t second, std::string_view script) {
       options.no_scramble = true;
       options.seed_value = 1 + second;
       break;
-    case 2:
-      options.seed_value = 12345;
-      break;
-    default:
-      options.seed_value = 1 + second;
+    case 2: options.seed_value = 12345; break;
+    default: options.seed_value = 1 + second;
   }
   options.keep_annotations = !(first & 4);
   options.scramble_named_annot = first & 8;
@@ -222,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view script(reinterpret_cast<const char*>(data) + 2, size - 2);
   settings options = options_from(data[0], data[1], script);
   outcome first = run_once(options, script);
-  if (!documented(first)) finding("an undocumented status or message", std::to_string(first.status) + " " + first.message);
+  if (!documented(first))
+    finding("an undocumented status or message", std::to_string(first.status) + " " + first.message);
   outcome second = run_once(options, script);
   if (!(first == second)) finding("two runs of the same input differ");
   for (const auto& [name, bytes] : first.files) {
