@@ -5,6 +5,8 @@
 #   make sanitize  the whole suite built with ASan + UBSan in build-sanitize/
 #   make bench     throughput and memory on generated large scripts
 #   make package   a Debian package in build/
+#   make lint      clang-tidy (.clang-tidy) and clang-format (.clang-format)
+#                  over the sources
 #   make fuzz      the fuzz targets, built with clang in build-fuzz/, run for
 #                  FUZZ_SECONDS (300); FUZZ_JOBS processes at once (1)
 
@@ -15,7 +17,7 @@ EXAMPLE  ?= examples/example.smt2
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS    ?= 1
 
-.PHONY: build run test sanitize bench package deps fuzz
+.PHONY: build run test sanitize bench package deps fuzz lint
 
 deps:
 	@./tools/ensure-build-tools $(PACKAGES)
@@ -48,3 +50,13 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAMBLER_FUZZ=ON -DSCRAMBLER_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS) --target scrambler_fuzz names_fuzz
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# clang-tidy reads the compile commands of a clang build that has the fuzz
+# targets too, so that it sees every source.
+LINT_SOURCES = $(shell git ls-files 'driver/*.cc' 'model/*.cc' 'reader/*.cc' 'scramble/*.cc' 'writer/*.cc' 'bench/scan_tokens.cc' 'tests/*.cc')
+FORMAT_SOURCES = $(shell git ls-files '*.cc' '*.h' '*.c')
+lint: deps
+	@./tools/ensure-build-tools clang clang-tidy clang-format
+	CC=clang CXX=clang++ cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Release -DSCRAMBLER_FUZZ=ON >/dev/null
+	run-clang-tidy -p build-lint -quiet $(LINT_SOURCES)
+	clang-format --dry-run -Werror $(FORMAT_SOURCES)

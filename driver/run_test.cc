@@ -46,7 +46,7 @@ class piped_run {
     }
   }
 
-  void send(const std::string& text) {
+  void send(const std::string& text) const {
     ASSERT_EQ(write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
   void close_input() {
@@ -71,7 +71,7 @@ class piped_run {
   }
 
   // Everything the child wrote to standard error, once it has ended.
-  std::string errors() {
+  std::string errors() const {
     std::string got;
     char block[4096];
     for (ssize_t n; (n = read(errors_, block, sizeof block)) > 0;) got.append(block, static_cast<size_t>(n));

@@ -35,6 +35,7 @@ TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
 
 bool parse(std::vector<std::string> args, settings& options) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   return parse_options(static_cast<int>(args.size()), argv.data(), options);

@@ -29,7 +29,7 @@ std::map<std::string, std::string> files_in(const std::string& folder) {
   for (dirent* e; (e = readdir(dir)) != nullptr;) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    std::ifstream in(folder + "/" + name, std::ios::binary);
+    std::ifstream in(std::string(folder).append("/").append(name), std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     files[name] = bytes.str();

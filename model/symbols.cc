@@ -1,5 +1,6 @@
 #include "model/symbols.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "model/fail.h"
@@ -82,10 +83,10 @@ uint32_t generated_number_of(std::string_view text) {
 }
 
 bool is_plain(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '\'') return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(), [](char b) {
+    auto c = static_cast<unsigned char>(b);
+    return c >= 0x20 && c != 0x7F && c != '\\' && c != '\'';
+  });
 }
 
 }  // namespace

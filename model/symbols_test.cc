@@ -30,6 +30,7 @@ TEST(SymbolPool, TextsAreHeldOnceWithTheKnownWordsAtTheirIds) {
 TEST(SymbolPool, ForgottenSymbolsGiveTheirIdsToNewTexts) {
   symbol_pool pool;
   std::vector<symbol_id> ids;
+  ids.reserve(5000);
   for (int i = 0; i < 5000; ++i) ids.push_back(pool.intern("name_number_" + std::to_string(i)));
   symbol_id short_one = pool.intern("k7");
   pool.set_binding(ids[10], short_one);

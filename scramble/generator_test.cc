@@ -11,6 +11,7 @@ namespace {
 std::vector<size_t> draws(int start, size_t bound, int count) {
   generator rng(start, false);
   std::vector<size_t> out;
+  out.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) out.push_back(rng.next(bound));
   return out;
 }

@@ -330,6 +330,9 @@ void printer::store(node_index root, bool marks, bool compact, command& c) {
 
 namespace {
 
+// The three bytes a separator byte stands for (not a C string: no NUL).
+constexpr char separator_text[3] = {'\'', ',', '\''};
+
 // Writes out a compact line without marks, each separator byte as "','".
 // Eight bytes at a time: a word without a separator is copied whole, and
 // one with a separator up to it.
@@ -354,13 +357,13 @@ void write_compact(output& out, const char* p, const char* end) {
         continue;
       }
       size_t k = static_cast<size_t>(__builtin_ctzll(found)) / 8;
-      std::memcpy(d + k, "','", 3);
+      std::memcpy(d + k, separator_text, 3);
       d += k + 3;
       p += k + 1;
     }
     for (; p != stop; ++p) {
       if (*p == separator_byte) {
-        std::memcpy(d, "','", 3);
+        std::memcpy(d, separator_text, 3);
         d += 3;
       } else {
         *d++ = *p;

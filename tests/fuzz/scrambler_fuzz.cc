@@ -72,7 +72,7 @@ std::map<std::string, std::string> take_files(const std::string& folder) {
   for (dirent* e; (e = readdir(dir)) != nullptr;) {
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
-    std::string path = folder + "/" + name;
+    std::string path = std::string(folder).append("/").append(name);
     int fd = open(path.c_str(), O_RDONLY);
     files[name] = contents(fd);
     close(fd);
