@@ -1,7 +1,8 @@
 # Front door for building, running, testing and measuring scrambler.
 #   make build     optimised build/scrambler
 #   make run       converts examples/example.smt2 with a fixed seed
-#   make test      the whole suite (unit and golden tests)
+#   make test      the whole suite: unit, golden, Prolog read-back, valgrind
+#                  and package tests (each tool used when it is installed)
 #   make sanitize  the whole suite built with ASan + UBSan in build-sanitize/
 #   make bench     throughput and memory on generated large scripts
 #   make package   a Debian package in build/
