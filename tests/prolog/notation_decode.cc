@@ -245,14 +245,20 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) files.push_back(nullptr);
 
-  reader_files swi, gnu;
+  reader_files swi;
+  reader_files gnu;
   if (!prefix.empty()) {
     swi.open(prefix + ".swi");
     gnu.open(prefix + ".gnu");
   }
 
-  unsigned long long lines = 0, broken = 0, too_deep = 0, gnu_nul = 0, gnu_long = 0;
-  std::string canon, error;
+  unsigned long long lines = 0;
+  unsigned long long broken = 0;
+  unsigned long long too_deep = 0;
+  unsigned long long gnu_nul = 0;
+  unsigned long long gnu_long = 0;
+  std::string canon;
+  std::string error;
   for (const char* file : files) {
     const char* name = file == nullptr ? "-" : file;
     std::string all = read_all(file);
