@@ -9,6 +9,31 @@
 
 namespace scrambler {
 
+namespace {
+
+bool is_blank(int c) { return std::isspace(c) != 0; }
+
+// Reads the next word of a names file into `word`: after white space, the
+// characters up to the next white space, except that a "|" starts a quoted
+// part running to the next "|" (or the end of the file) whatever it holds,
+// as a solver writes a name with blanks or parentheses. False at the end
+// of the file.
+bool read_name_word(std::istream& src, std::string& word) {
+  word.clear();
+  std::istream::sentry skip_blanks(src);
+  if (!skip_blanks) return false;
+  bool quoted = false;
+  for (int c; (c = src.peek()) != std::char_traits<char>::eof();) {
+    if (!quoted && is_blank(c)) break;
+    src.get();
+    word.push_back(static_cast<char>(c));
+    if (c == '|') quoted = !quoted;
+  }
+  return !word.empty();
+}
+
+}  // namespace
+
 bool parse_names(std::istream& src, StringSet& names, output& summary) {
   std::string word;
   if (!(src >> word) || word != "unsat") return false;
@@ -18,7 +43,7 @@ bool parse_names(std::istream& src, StringSet& names, output& summary) {
   if (!src) return false;
 
   StringSet found;
-  while (src >> word) {
+  while (read_name_word(src, word)) {
     bool complete = word.back() == ')';
     if (complete) word.pop_back();
     if (word.empty()) break;

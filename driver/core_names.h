@@ -22,7 +22,8 @@ struct string_hash {
 using StringSet = std::unordered_set<std::string, string_hash, std::equal_to<>>;
 
 // Reads an unsat-core answer: the word "unsat", then "(" after white space
-// only, then names up to a word ending in ")" or the end of the file. Adds
+// only, then names up to a word ending in ")" or the end of the file. In a
+// name, a part between bars may hold blanks and parentheses. Adds
 // the names to `names` and writes ";; parsed N names: ..." (sorted) to
 // `summary`. Returns false, having done neither, if the text has another
 // form.

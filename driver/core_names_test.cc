@@ -23,6 +23,10 @@ TEST(CoreNames, FormsOfTheNamesFile) {
       {"unsat (a b", true, ";; parsed 2 names: a b\n"},
       {"unsat (a))", true, ";; parsed 1 names: a)\n"},
       {"  unsat\t\n(B a a10 a2 a1 |q| \"s\")", true, ";; parsed 7 names: \"s\" B a a1 a10 a2 |q|\n"},
+      // A part between bars is one piece of its word, blanks and parentheses included.
+      {"unsat\n(|a (b)| d)\n", true, ";; parsed 2 names: d |a (b)|\n"},
+      {"unsat (x|a b|y |c)|) e", true, ";; parsed 2 names: x|a b|y |c)|\n"},
+      {"unsat (a |b\n c) d", true, ";; parsed 2 names: a |b\n c) d\n"},
       {"unsat(a)", false, ""},
       {"", false, ""},
       {"sat (a)", false, ""},
