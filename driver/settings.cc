@@ -18,7 +18,8 @@ void usage(const char* program) {
       "  -unfold_end N\n"
       "  -core NAMES_FILE\n"
       "  -scramble_named_annot [true|false]\n"
-      "  -lift_named_annot [true|false]\n",
+      "  -lift_named_annot [true|false]\n"
+      "  -format [prolog|smt2]\n",
       program);
   std::fflush(stdout);
   std::exit(1);
@@ -98,6 +99,14 @@ bool parse_options(int argc, char** argv, settings& options) {
       options.scramble_named_annot = read_bool(program, value);
     } else if (arg == "-lift_named_annot") {
       options.lift_named_annot = read_bool(program, value);
+    } else if (arg == "-format") {
+      if (std::strcmp(value, "prolog") == 0) {
+        options.format = notation::prolog;
+      } else if (std::strcmp(value, "smt2") == 0) {
+        options.format = notation::smt2;
+      } else {
+        usage(program);
+      }
     } else {
       usage(program);
     }

@@ -5,6 +5,9 @@
 
 namespace scrambler {
 
+// How each command is written: as a Prolog list term or as SMT-LIB text.
+enum class notation : unsigned char { prolog, smt2 };
+
 // What the command line asks of one run; fixed once the run begins.
 struct settings {
   int seed_value = 0;                 // the clock unless -seed n > 0
@@ -19,6 +22,7 @@ struct settings {
   int unfold_end = -1;    // last query to write, -1 for no bound
   bool create_core = false;
   std::string core_file;
+  notation format = notation::prolog;  // -format
 
   // Writing replaces annotation names, which binds names that later reading
   // sees: such commands can only be written in the order of the output.

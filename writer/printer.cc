@@ -57,10 +57,34 @@ void append_escaped(big_vector<char>& out, std::string_view text) {
   out.append(text.data() + plain_from, text.size() - plain_from);
 }
 
+// What tells the two notations apart: a Prolog term is a list in brackets
+// with atoms between apostrophes, escaped, separated by commas, and ends in
+// a full stop; an SMT-LIB line has parentheses, blanks between the
+// children and each leaf's text as it stands.
+struct prolog_style {
+  static constexpr bool quoted = true;
+  static constexpr char open = '[';
+  static constexpr char close = ']';
+  static constexpr char separator = ',';
+  static constexpr std::string_view lifted_open = ",['!'";
+  static constexpr std::string_view named_key = ",':named'";
+  static constexpr std::string_view line_end = ".\n";
+};
+struct smt2_style {
+  static constexpr bool quoted = false;
+  static constexpr char open = '(';
+  static constexpr char close = ')';
+  static constexpr char separator = ' ';
+  static constexpr std::string_view lifted_open = " (!";
+  static constexpr std::string_view named_key = " :named";
+  static constexpr std::string_view line_end = "\n";
+};
+
 // Writes one tree. A node being written whose children are still to come
 // has a frame; the frame of a node whose last child is being written is
 // folded into the child's (it only owes closing brackets), so a chain of
 // any depth through last children needs a few frames only.
+template <typename style>
 class term_writer {
  public:
   term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks, std::vector<printer::frame>& frames,
@@ -98,7 +122,7 @@ class term_writer {
         leaf_out(c, comma);  // most nodes are leaves, which no annotation setting touches
         continue;
       }
-      if (comma) out_.push_back(',');
+      if (comma) out_.push_back(style::separator);
       if (top.remaining == 0 && top.names < 0) {
         carried_ = top.closes;
         frames_.pop_back();
@@ -111,17 +135,17 @@ class term_writer {
   using frame = printer::frame;
   using annotation_names = printer::annotation_names;
 
-  // A leaf, after a comma if `comma`: its atom, or [] for an empty list.
+  // A leaf, after a separator if `comma`: its atom, or an empty list.
   void leaf_out(const node& n, bool comma) {
     if (uint64_t text = n.short_text(); text != 0) {
       short_out(text, comma);
     } else if (n.literal) {
       literal_out(n, comma);
     } else if (n.parens) {
-      if (comma) out_.push_back(',');
-      out_.push_back('[');
+      if (comma) out_.push_back(style::separator);
+      out_.push_back(style::open);
       if (n.symbol != word::none) symbol_out(n.symbol, false);
-      out_.push_back(']');
+      out_.push_back(style::close);
     } else {
       symbol_out(n.symbol, comma);
     }
@@ -132,11 +156,36 @@ class term_writer {
     out_.set_end(open_atom(out_.room(2), comma));
     // Only a string literal can hold a byte that needs an escape.
     if (text[0] == '"') {
-      append_escaped(out_, text);
+      any_text_out(text);
     } else {
       out_.append(text.data(), text.size());
     }
-    out_.push_back('\'');
+    if (style::quoted) out_.push_back('\'');
+  }
+
+  // A text that may hold any byte, inside its atom.
+  void any_text_out(std::string_view text) {
+    if (style::quoted) {
+      append_escaped(out_, text);
+    } else if (marks_) {
+      append_unmarked(text);
+    } else {
+      out_.append(text.data(), text.size());
+    }
+  }
+
+  // Appends `text` to a line that may hold marks, each mark byte in it as
+  // a mark of number 0, which stands for that byte. (An atom escapes every
+  // control byte, so only text as it stands needs this.)
+  void append_unmarked(std::string_view text) {
+    for (size_t i; (i = text.find(mark_byte)) != std::string_view::npos; text.remove_prefix(i + 1)) {
+      out_.append(text.data(), i);
+      char* mark = out_.extend(mark_size);
+      mark[0] = mark_byte;
+      std::memset(mark + 1, 0, 4);
+      marked_ = true;
+    }
+    out_.append(text.data(), text.size());
   }
 
   void open(node_index index) {
@@ -170,7 +219,7 @@ class term_writer {
 
     uint64_t closes = carried_ + n->parens;
     carried_ = 0;
-    if (n->parens) out_.push_back('[');
+    if (n->parens) out_.push_back(style::open);
     if (uint64_t text = n->short_text(); text != 0 && !renamed_here) {
       short_out(text, false);
     } else if (n->literal && !renamed_here) {
@@ -182,7 +231,7 @@ class term_writer {
       close_brackets(closes);
       return;
     }
-    if (lifted != word::none) append_text(out_, ",['!'");
+    if (lifted != word::none) append_text(out_, style::lifted_open);
 
     node_index renamed = no_node;
     symbol_id new_name = word::none;
@@ -203,9 +252,9 @@ class term_writer {
   void close(const frame& f) {
     if (f.names >= 0) {
       if (names_.back().lifted != word::none) {
-        append_text(out_, ",':named'");
+        append_text(out_, style::named_key);
         symbol_out(names_.back().lifted, true);
-        out_.push_back(']');
+        out_.push_back(style::close);
       }
       names_.pop_back();
     }
@@ -214,27 +263,33 @@ class term_writer {
 
   void close_brackets(uint64_t n) {
     if (n == 1) {
-      out_.push_back(']');
+      out_.push_back(style::close);
     } else if (n != 0) {
-      std::memset(out_.extend(n), ']', n);
+      std::memset(out_.extend(n), style::close, n);
     }
   }
 
   // Writes at `d`, the end of the output, what comes before an atom's
-  // text: a comma if `comma`, and the opening apostrophe; returns the new
-  // end. In a compact line an atom right after another one takes the
-  // separator byte for the "','" between them: only an atom ends in an
-  // apostrophe, but a mark may end in that byte too. `d` has room for two
-  // bytes.
+  // text: a separator if `comma`, and the opening apostrophe of a quoted
+  // atom; returns the new end. In a compact line an atom right after
+  // another one takes the separator byte for the "','" between them: only
+  // an atom ends in an apostrophe, but a mark may end in that byte too.
+  // `d` has room for two bytes.
   char* open_atom(char* d, bool comma) {
     if (comma) {
       if (compact_ && d[-1] == '\'' && static_cast<size_t>(d - out_.data()) != mark_end_) {
         d[-1] = separator_byte;
         return d;
       }
-      *d++ = ',';
+      *d++ = style::separator;
     }
-    *d++ = '\'';
+    if (style::quoted) *d++ = '\'';
+    return d;
+  }
+
+  // Writes the closing apostrophe of a quoted atom at `d`; returns the new end.
+  static char* close_atom(char* d) {
+    if (style::quoted) *d++ = '\'';
     return d;
   }
 
@@ -243,8 +298,7 @@ class term_writer {
     size_t n = text >> 56;
     char* d = open_atom(out_.room(2 + 8 + 1), comma);
     std::memcpy(d, &text, 8);  // whole words; the bytes after the text are overwritten
-    d[n] = '\'';
-    out_.set_end(d + n + 1);
+    out_.set_end(close_atom(d + n));
   }
 
   void symbol_out(symbol_id id, bool comma) {
@@ -253,12 +307,11 @@ class term_writer {
       if (generated <= run_.names.placed()) {
         char* d = open_atom(out_.room(2 + 12 + 1), comma);
         d = generated_name(d, run_.names.image(generated));
-        *d++ = '\'';
-        out_.set_end(d);
+        out_.set_end(close_atom(d));
         return;
       }
       if (marks_) {
-        if (comma) out_.push_back(',');
+        if (comma) out_.push_back(style::separator);
         char* mark = out_.extend(mark_size);
         mark[0] = mark_byte;
         std::memcpy(mark + 1, &generated, 4);
@@ -272,17 +325,16 @@ class term_writer {
       // The text sits in the pool's entry, 16 bytes long: copied whole.
       char* d = open_atom(out_.room(2 + symbol_pool::short_text + 1), comma);
       std::memcpy(d, text.data(), symbol_pool::short_text);
-      d[text.size()] = '\'';
-      out_.set_end(d + text.size() + 1);
+      out_.set_end(close_atom(d + text.size()));
       return;
     }
     out_.set_end(open_atom(out_.room(2), comma));
     if (pool.plain(id)) {
       out_.append(text.data(), text.size());
     } else {
-      append_escaped(out_, text);
+      any_text_out(text);
     }
-    out_.push_back('\'');
+    if (style::quoted) out_.push_back('\'');
   }
 
   run_state& run_;
@@ -311,21 +363,40 @@ bool writes_nothing(const run_state& run, const node& n) {
   return n.is(word::set_info) && (n.children() == 0 || !run.trees[n.first].is(word::status_keyword));
 }
 
-void printer::render(big_vector<char>& out, node_index root) {
-  term_writer writer(run_, out, false, false, frames_, names_);
+template <typename style>
+void printer::render_in(big_vector<char>& out, node_index root) {
+  term_writer<style> writer(run_, out, false, false, frames_, names_);
   writer.write(root);
-  append_text(out, ".\n");
+  append_text(out, style::line_end);
 }
 
-void printer::store(node_index root, bool marks, bool compact, command& c) {
+template <typename style>
+void printer::store_in(node_index root, bool marks, bool compact, command& c) {
   big_vector<char>& lines = run_.commands.lines;
   c.start = lines.size();
-  term_writer writer(run_, lines, compact, marks, frames_, names_);
+  term_writer<style> writer(run_, lines, compact, marks, frames_, names_);
   writer.write(root);
-  append_text(lines, ".\n");
+  append_text(lines, style::line_end);
   c.length = lines.size() - c.start;
   if (writer.marked()) c.flags |= command::has_marks;
   if (compact) c.flags |= command::compact;
+}
+
+void printer::render(big_vector<char>& out, node_index root) {
+  if (run_.options.format == notation::smt2) {
+    render_in<smt2_style>(out, root);
+  } else {
+    render_in<prolog_style>(out, root);
+  }
+}
+
+void printer::store(node_index root, bool marks, bool compact, command& c) {
+  // Between blanks there is nothing to compact.
+  if (run_.options.format == notation::smt2) {
+    store_in<smt2_style>(root, marks, false, c);
+  } else {
+    store_in<prolog_style>(root, marks, compact, c);
+  }
 }
 
 namespace {
@@ -386,8 +457,12 @@ void write_stored_line(const run_state& run, output& out, const command& c) {
     }
     return;
   }
+  // Only a compact line holds separator bytes; a line as it stands may
+  // hold any other byte, a mark byte of its own text as a mark of number 0.
+  bool compact = (c.flags & command::compact) != 0;
+  bool quoted = run.options.format == notation::prolog;
   for (const char* q = p; q != end;) {
-    if (*q != separator_byte && *q != mark_byte) {
+    if (*q != mark_byte && !(compact && *q == separator_byte)) {
       ++q;
       continue;
     }
@@ -399,10 +474,15 @@ void write_stored_line(const run_state& run, output& out, const command& c) {
       uint32_t generated;
       std::memcpy(&generated, q + 1, 4);
       char text[16];
-      text[0] = '\'';
-      char* name_end =
-          generated_name(text + 1, generated <= run.names.placed() ? run.names.image(generated) : generated);
-      *name_end++ = '\'';
+      char* name_end = text;
+      if (generated == 0) {
+        *name_end++ = mark_byte;
+      } else {
+        if (quoted) *name_end++ = '\'';
+        name_end =
+            generated_name(name_end, generated <= run.names.placed() ? run.names.image(generated) : generated);
+        if (quoted) *name_end++ = '\'';
+      }
       out.write(text, static_cast<size_t>(name_end - text));
       p = q + mark_size;
     }

@@ -20,7 +20,8 @@ void append_atom(big_vector<char>& out, std::string_view text);
 // the keyword :status.
 bool writes_nothing(const run_state& run, const node& n);
 
-// Writes command trees as lines in list notation. With annotations not
+// Writes command trees as lines in the notation the settings ask for: list
+// terms, or SMT-LIB text. With annotations not
 // kept (and scrambling on) annotations are left out; the annotation
 // settings rename and lift :named names. A symbol spelled like a generated
 // name is written as its image in the name permutation. The tree is never
@@ -31,7 +32,8 @@ class printer {
  public:
   explicit printer(run_state& run) : run_(run) {}
 
-  // Appends the line of the command whose tree is `root`, ending in ".\n".
+  // Appends the line of the command whose tree is `root`, ending in ".\n"
+  // (a term) or "\n" (SMT-LIB text).
   void render(big_vector<char>& out, node_index root);
 
   // The same for a line kept in run.commands.lines until its piece is
@@ -59,6 +61,11 @@ class printer {
   };
 
  private:
+  template <typename style>
+  void render_in(big_vector<char>& out, node_index root);
+  template <typename style>
+  void store_in(node_index root, bool marks, bool compact, command& c);
+
   run_state& run_;
   std::vector<frame> frames_;
   std::vector<annotation_names> names_;  // one for each frame whose names is set

@@ -73,30 +73,70 @@ TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
 }
 
 TEST(Printer, AStoredLineIsWrittenAsTheLineItself) {
-  test_run run(
+  const std::string input =
       "(assert (f a b (g c) d))(assert (f |a','b| |it's| x1 x3))(set-info :source \"a','\")"
       // A mark holds a number's bytes; 654311424 ends in the byte of an apostrophe.
       "(assert (f x654311424 y x654311425 x3 (g x660000000) z))"
-      "(declare-fun h ((Array Int Int) Bool) Int)(assert (! (> x2 0) :named n :k (1 (2 x9) ())))");
-  run.state.names.permutation = {0, 2, 1};
-  for (parser::outcome o; (o = run.reader.read_command()) != parser::outcome::end;) {
-    ASSERT_EQ(o, parser::outcome::command);
-    std::string line = run.line_of_last() + ".\n";
-    for (bool marks : {false, true}) {
-      for (bool compact : {false, true}) {
-        SCOPED_TRACE(line + (marks ? " with marks" : "") + (compact ? " compact" : ""));
-        command c{};
-        run.lines.store(run.reader.root(), marks, compact, c);
-        if (compact) {
-          EXPECT_LT(c.length, line.size());
+      "(declare-fun h ((Array Int Int) Bool) Int)(assert (! (> x2 0) :named n :k (1 (2 x9) ())))"
+      // Text as it stands may hold the bytes a stored line uses for itself.
+      "(assert (f |\x01\x02\x02| a x7 |a\x02| x8))";
+  for (notation format : {notation::prolog, notation::smt2}) {
+    settings options = test_run::quiet();
+    options.format = format;
+    test_run run(input, options);
+    run.state.names.permutation = {0, 2, 1};
+    for (parser::outcome o; (o = run.reader.read_command()) != parser::outcome::end;) {
+      ASSERT_EQ(o, parser::outcome::command);
+      std::string line = run.line_of_last() + (format == notation::smt2 ? "\n" : ".\n");
+      for (bool marks : {false, true}) {
+        for (bool compact : {false, true}) {
+          SCOPED_TRACE(line + (marks ? " with marks" : "") + (compact ? " compact" : ""));
+          command c{};
+          run.lines.store(run.reader.root(), marks, compact, c);
+          if (compact && format == notation::prolog) {
+            EXPECT_LT(c.length, line.size());
+          }
+          write_stored_line(run.state, run.out, c);
+          EXPECT_EQ(run.written(), line);
+          ASSERT_EQ(ftruncate(run.out_fd, 0), 0);
+          lseek(run.out_fd, 0, SEEK_SET);
         }
-        write_stored_line(run.state, run.out, c);
-        EXPECT_EQ(run.written(), line);
-        ASSERT_EQ(ftruncate(run.out_fd, 0), 0);
-        lseek(run.out_fd, 0, SEEK_SET);
       }
     }
   }
+}
+
+TEST(Printer, SmtLibLinesHoldTheTextAsItStands) {
+  struct {
+    std::string command;
+    std::string expected;
+  } cases[] = {
+      {"(check-sat)", "(check-sat)\n"},
+      {"(declare-fun f ((Array Int Int) Bool) Int)", "(declare-fun f ((Array Int Int) Bool) Int)\n"},
+      {"(declare-fun c () (_ BitVec 8))", "(declare-fun c () (_ BitVec 8))\n"},
+      {"(assert (=  #b01 (bvadd #x0F  (_ bv3 8))))", "(assert (= #b01 (bvadd #x0F (_ bv3 8))))\n"},
+      {"(assert (! (|it's\n\\| 1.50) :named |a b|))", "(assert (! (|it's\n\\| 1.50) :named |a b|))\n"},
+      {"(set-option :x \"a\\\"b\tc\")", "(set-option :x \"a\\\"b\tc\")\n"},
+      {"(assert (let ((a 1) (b 2)) (forall ((x Int)) (! (p x) :pattern ((q x))))))",
+       "(assert (let ((a 1) (b 2)) (forall ((x Int)) (! (p x) :pattern ((q x))))))\n"},
+      {"(set-info :status unsat)", "(set-info :status unsat)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("command: " + c.command);
+    settings options = test_run::quiet();
+    options.format = notation::smt2;
+    test_run run(c.command, options);
+    ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
+    EXPECT_EQ(run.line_of_last() + "\n", c.expected);
+  }
+  // The annotation settings change the same nodes as in a term.
+  settings lifted = with(true, true, true);
+  lifted.format = notation::smt2;
+  EXPECT_EQ(write_each("(assert (and (! p :named a) (! q :named b :weight 2)))", lifted),
+            "(assert (! (and p (! q :weight 2)) :named y1))\n");
+  settings dropped = with(false, false, false, false);
+  dropped.format = notation::smt2;
+  EXPECT_EQ(write_each("(assert (! (! (> x 0) :k 1) :named b))", dropped), "(assert (> x 0))\n");
 }
 
 TEST(Printer, AnnotationSettings) {

@@ -60,14 +60,14 @@ struct test_run {
     return s;
   }
 
-  // The line of the command just read, without its ".\n".
+  // The line of the command just read, without its ".\n" (or "\n").
   std::string line_of_last() {
     big_vector<char> line;
     lines.render(line, reader.root());
-    return std::string(line.data(), line.size() - 2);
+    return std::string(line.data(), line.size() - (options.format == notation::smt2 ? 1 : 2));
   }
 
-  // Reads every command and returns their lines (without ".\n"), one per
+  // Reads every command and returns their lines (without their ends), one per
   // line, in the order read.
   std::string read_all() {
     std::string lines;
