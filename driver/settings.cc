@@ -82,6 +82,7 @@ bool parse_options(int argc, char** argv, settings& options) {
         options.no_scramble = true;
       } else {
         options.seed_value = *n;
+        options.seed_given = true;
       }
     } else if (arg == "-term_annot") {
       options.keep_annotations = read_bool(program, value);

@@ -67,6 +67,7 @@ TEST(Settings, OptionsApplyInTurn) {
                     options));
   EXPECT_TRUE(options.no_scramble);
   EXPECT_EQ(options.seed_value, 5);
+  EXPECT_TRUE(options.seed_given);
   EXPECT_TRUE(options.sort_commands);
   EXPECT_FALSE(options.keep_annotations);
   EXPECT_TRUE(options.unfold);

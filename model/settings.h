@@ -11,6 +11,7 @@ enum class notation : unsigned char { prolog, smt2 };
 // What the command line asks of one run; fixed once the run begins.
 struct settings {
   int seed_value = 0;                 // the clock unless -seed n > 0
+  bool seed_given = false;            // some -seed n > 0 was given
   bool no_scramble = false;           // -seed 0: no permutations, shuffles or flips
   bool keep_annotations = true;       // -term_annot
   bool scramble_named_annot = false;  // replace :named names by y1, y2, ...

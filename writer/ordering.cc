@@ -67,7 +67,15 @@ void extend_name_permutation(run_state& run) {
   int wanted = run.names.name_idx - 1;
   if (wanted <= placed) return;
   permutation.resize(static_cast<size_t>(wanted) + 1);
+  // With -seed 0 and no other seed the generator would be seeded from the
+  // clock: the names stay as they are, so that the output is the same in
+  // every run.
+  bool identity = run.options.no_scramble && !run.options.seed_given;
   for (int i = placed + 1; i <= wanted; ++i) {
+    if (identity) {
+      permutation[i] = i;
+      continue;
+    }
     int j = placed + 1 + static_cast<int>(run.rng.next(static_cast<size_t>(i - placed)));
     if (j == i) {
       permutation[i] = i;

@@ -13,7 +13,8 @@ void sort_command_list(run_state& run);
 
 // Extends the permutation of generated names x1 .. x(name_idx - 1) to every
 // number now in use. Numbers already placed keep their image, so a name
-// reads the same in every piece.
+// reads the same in every piece. With -seed 0 (and no seed besides) every
+// name is its own image.
 void extend_name_permutation(run_state& run);
 
 // Writes one piece to standard output: sorts, shuffles the stretches of

@@ -44,5 +44,16 @@ TEST(Ordering, NamePermutationIsExtendedNotRedrawn) {
   for (size_t i = 1; i < first.size(); ++i) EXPECT_EQ(state.names.permutation[i], first[i]);
 }
 
+TEST(Ordering, WithSeedZeroAloneNamesAreTheirOwnImages) {
+  test_run run("");  // -seed 0, and the generator seeded as from a clock
+  run_state& state = run.state;
+  state.names.name_idx = 40;
+  uint64_t before = state.rng.state();
+  extend_name_permutation(state);
+  EXPECT_EQ(state.rng.state(), before);
+  ASSERT_EQ(state.names.placed(), 39u);
+  for (uint32_t i = 1; i <= 39; ++i) EXPECT_EQ(state.names.image(i), i);
+}
+
 }  // namespace
 }  // namespace scrambler
