@@ -2,15 +2,20 @@
 // bytes choose the options, the rest is the script. Every run must end
 // with a documented status and message, and with no sanitizer report; the
 // same input run twice must give the same bytes; and when the script
-// echoes nothing, every line written must be a term of the notation.
+// echoes nothing, every line written must be a term of the notation. With
+// -format smt2 the run must end as the same run in terms does, and when
+// that succeeds and echoes nothing, its SMT-LIB text read again with
+// -seed 0 must give the same terms (query file by query file for -unfold;
+// with -core, the summary line is a comment).
 //
-//   byte 0: bits 0-1 the seed (0, 3: a seed from byte 1; 1: -seed 0;
-//           2: 12345), bit 2 -term_annot false, bit 3 -scramble_named_annot,
-//           bit 4 -lift_named_annot, bit 5 -sort, bit 6 -core, bit 7 -unfold
+//   byte 0: bits 0-1 the seed (0: a seed from byte 1; 1: -seed 0 and a
+//           seed from byte 1; 2: 12345; 3: -seed 0 alone), bit 2
+//           -term_annot false, bit 3 -scramble_named_annot, bit 4
+//           -lift_named_annot, bit 5 -sort, bit 6 -core, bit 7 -unfold
 //   byte 1: the seed; with -unfold, bits 0-1 -unfold_start and 2-3
 //           -unfold_end (0: no bound); with -core, bit 4 which of the
 //           script's :named names the names file lists, bit 5 a names
-//           file of another form
+//           file of another form; bit 7 -format smt2
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -147,14 +152,20 @@ std::string names_file(std::string_view script, uint8_t choice) {
 
 settings options_from(uint8_t first, uint8_t second, std::string_view script) {
   settings options;
+  options.seed_given = true;
   switch (first & 3) {
+    case 0: options.seed_value = 1 + second; break;
     case 1:
       options.no_scramble = true;
       options.seed_value = 1 + second;
       break;
     case 2: options.seed_value = 12345; break;
-    default: options.seed_value = 1 + second;
+    default:
+      options.no_scramble = true;
+      options.seed_given = false;
+      options.seed_value = 1 + second;  // as a clock would
   }
+  if (second & 128) options.format = notation::smt2;
   options.keep_annotations = !(first & 4);
   options.scramble_named_annot = first & 8;
   options.lift_named_annot = first & 16;
@@ -226,9 +237,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, bytes] : first.files) {
     if (name.ends_with(".tmp")) finding("a temporary query file was left", name);
   }
-  if (first.status == 0 && !echoes(script)) {
-    check_terms(first.written, options, "standard output");
-    for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
+  if (options.format == notation::prolog) {
+    if (first.status == 0 && !echoes(script)) {
+      check_terms(first.written, options, "standard output");
+      for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
+    }
+    return 0;
+  }
+
+  settings in_terms = options;
+  in_terms.format = notation::prolog;
+  outcome terms = run_once(in_terms, script);
+  if (terms.status != first.status || terms.message != first.message)
+    finding("the notations end differently", std::to_string(first.status) + " " + first.message);
+  if (first.status != 0 || echoes(script)) return 0;
+  settings again;
+  again.no_scramble = true;
+  auto read_again = [&](const std::string& text, const std::string& expected, const std::string& where) {
+    outcome o = run_once(again, text);
+    if (o.status != 0) finding("SMT-LIB output that is refused", where + ": " + o.message);
+    if (o.written != expected) finding("SMT-LIB output read again gives other terms", where);
+  };
+  if (options.unfold) {
+    if (terms.written != first.written) finding("the notations write other lines besides the queries");
+    if (terms.files.size() != first.files.size()) finding("the notations write other query files");
+    for (const auto& [name, bytes] : first.files) read_again(bytes, terms.files[name], name);
+  } else if (options.create_core) {
+    // The summary line of the names is an SMT-LIB comment.
+    read_again(first.written, terms.written.substr(terms.written.find('\n') + 1), "standard output");
+  } else {
+    read_again(first.written, terms.written, "standard output");
   }
   return 0;
 }
