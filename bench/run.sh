@@ -228,6 +228,31 @@ for entry in "${scripts[@]}"; do
   fi
 done
 
+# The two notations on the same scripts, in turn, the fastest of each.
+echo
+echo "Both notations, scrambler -seed $seed -format prolog and -format smt2, each"
+echo "the fastest of $repeat runs in turn (ratio = smt2 / prolog wall time):"
+printf '%-28s | %9s | %9s | %s\n' file prolog smt2 ratio
+for entry in "${scripts[@]}"; do
+  file=${entry%%|*}
+  [[ ${scrambler_status[$file]} == 0 ]] || continue
+  p_wall="" m_wall=""
+  for ((round = 0; round < repeat; ++round)); do
+    run "$file" "$scrambler" -seed "$seed" -format prolog
+    p_wall=$(awk -v a="$p_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    run "$file" "$scrambler" -seed "$seed" -format smt2
+    if [[ $status != 0 ]]; then
+      echo "bench: scrambler -format smt2 failed on $(basename "$file") with status $status" >&2
+      failures=$((failures + 1))
+      break
+    fi
+    m_wall=$(awk -v a="$m_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  [[ -n $m_wall ]] || continue
+  printf '%-28s | %7.3f s | %7.3f s | %s\n' "$(basename "$file" .smt2)" "$p_wall" "$m_wall" \
+    "$(target "$(awk -v m="$m_wall" -v p="$p_wall" 'BEGIN { print m / p }')" 1)"
+done
+
 echo
 if [[ ${scrambler_status[$incremental_small]} == 0 && ${scrambler_status[$incremental]} == 0 ]]; then
   awk -v n1="$inc_small_queries" -v r1="${scrambler_rss[$incremental_small]}" \
