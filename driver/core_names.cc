@@ -54,7 +54,12 @@ bool parse_names(std::istream& src, StringSet& names, output& summary) {
   std::vector<std::string> sorted(found.begin(), found.end());
   std::sort(sorted.begin(), sorted.end());
   std::string line = ";; parsed " + std::to_string(sorted.size()) + " names:";
-  for (const std::string& name : sorted) line.append(" ").append(name);
+  // A name between bars may hold line breaks; the summary stays one line
+  // (a comment, in SMT-LIB output), each of them shown as a blank.
+  for (const std::string& name : sorted) {
+    line += ' ';
+    for (char c : name) line += c == '\n' || c == '\r' ? ' ' : c;
+  }
   line += '\n';
   summary.write(line);
   names.merge(found);

@@ -24,8 +24,8 @@ using StringSet = std::unordered_set<std::string, string_hash, std::equal_to<>>;
 // Reads an unsat-core answer: the word "unsat", then "(" after white space
 // only, then names up to a word ending in ")" or the end of the file. In a
 // name, a part between bars may hold blanks and parentheses. Adds
-// the names to `names` and writes ";; parsed N names: ..." (sorted) to
-// `summary`. Returns false, having done neither, if the text has another
+// the names to `names` and writes ";; parsed N names: ..." (sorted, a
+// line break in a name shown as a blank) to `summary`. Returns false, having done neither, if the text has another
 // form.
 bool parse_names(std::istream& src, StringSet& names, output& summary);
 

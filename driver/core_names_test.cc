@@ -26,7 +26,8 @@ TEST(CoreNames, FormsOfTheNamesFile) {
       // A part between bars is one piece of its word, blanks and parentheses included.
       {"unsat\n(|a (b)| d)\n", true, ";; parsed 2 names: d |a (b)|\n"},
       {"unsat (x|a b|y |c)|) e", true, ";; parsed 2 names: x|a b|y |c)|\n"},
-      {"unsat (a |b\n c) d", true, ";; parsed 2 names: a |b\n c) d\n"},
+      {"unsat (a |b\n c) d", true, ";; parsed 2 names: a |b  c) d\n"},
+      {"unsat (|x\r\ny|)", true, ";; parsed 1 names: |x  y|\n"},
       {"unsat(a)", false, ""},
       {"", false, ""},
       {"sat (a)", false, ""},
