@@ -48,7 +48,7 @@ int run(const settings& options, int input, int output_fd) {
     return 1;
   }
 
-  scanner in(input, state.pool, out);
+  scanner in(input, state.pool, out, options.full_syntax);
   parser reader(state, in);
   printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,
@@ -87,7 +87,7 @@ int run(const settings& options, int input, int output_fd) {
       c.flags = command::in_tree;
     }
     state.commands.entries.push_back(c);
-    if (!options.unfold && c.word == word::check_sat) {
+    if (!options.unfold && is_query(c.word)) {
       print_scrambled(state, lines);
       forget_unneeded_symbols(state, next_forgetting);
     }

@@ -19,7 +19,8 @@ void usage(const char* program) {
       "  -core NAMES_FILE\n"
       "  -scramble_named_annot [true|false]\n"
       "  -lift_named_annot [true|false]\n"
-      "  -format [prolog|smt2]\n",
+      "  -format [prolog|smt2]\n"
+      "  -full_syntax [true|false]\n",
       program);
   std::fflush(stdout);
   std::exit(1);
@@ -100,6 +101,8 @@ bool parse_options(int argc, char** argv, settings& options) {
       options.scramble_named_annot = read_bool(program, value);
     } else if (arg == "-lift_named_annot") {
       options.lift_named_annot = read_bool(program, value);
+    } else if (arg == "-full_syntax") {
+      options.full_syntax = read_bool(program, value);
     } else if (arg == "-format") {
       if (std::strcmp(value, "prolog") == 0) {
         options.format = notation::prolog;

@@ -89,7 +89,7 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 void print_unfolded(run_state& run, printer& lines) {
   const command_list& commands = run.commands;
   size_t num_queries = static_cast<size_t>(std::count_if(commands.entries.begin(), commands.entries.end(),
-                                                         [](const command& c) { return c.word == word::check_sat; }));
+                                                         [](const command& c) { return is_query(c.word); }));
   run.out.write("Unfolding " + std::to_string(num_queries) + " queries into individual scripts...\n");
   int width = static_cast<int>(std::to_string(num_queries).size());
   int unfold_start = run.options.unfold_start;
@@ -101,7 +101,7 @@ void print_unfolded(run_state& run, printer& lines) {
   const uint32_t* levels = commands.levels.data();
   for (const command& c : commands.entries) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
-    if (c.word == word::check_sat) {
+    if (is_query(c.word)) {
       ++q;
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
@@ -111,6 +111,14 @@ void print_unfolded(run_state& run, printer& lines) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {
       close_levels(in_scope, *levels++);
+    } else if (c.word == word::reset) {
+      in_scope.clear();
+    } else if (c.word == word::reset_assertions) {
+      // Assertions and declarations go; the logic, options and infos stay.
+      std::erase_if(in_scope, [](const scope_entry& e) {
+        return e.entry == nullptr || !(e.entry->word == word::set_logic || e.entry->word == word::set_option ||
+                                       e.entry->word == word::set_info);
+      });
     } else {
       in_scope.push_back({&c, 0});
     }

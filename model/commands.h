@@ -26,6 +26,9 @@ struct command {
 };
 static_assert(sizeof(command) == 16);
 
+// Whether a command word asks the solver a query, which ends a piece.
+inline bool is_query(uint64_t word) { return word == word::check_sat || word == word::check_sat_assuming; }
+
 // The commands read since the last piece was written (the whole script
 // when unfolding), the bytes of their lines, and the level counts of the
 // push and pop commands among them, in order.

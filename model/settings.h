@@ -24,6 +24,7 @@ struct settings {
   bool create_core = false;
   std::string core_file;
   notation format = notation::prolog;  // -format
+  bool full_syntax = false;            // -full_syntax: the whole language, not the classic subset
 
   // Writing replaces annotation names, which binds names that later reading
   // sees: such commands can only be written in the order of the output.

@@ -47,6 +47,26 @@ enum : symbol_id {
   get_model,
   get_value,
   exit,
+  // Reserved words of the whole language only (-full_syntax true); plain
+  // symbols otherwise.
+  check_sat_assuming,
+  declare_datatype,
+  declare_sort_parameter,
+  define_fun_rec,
+  define_funs_rec,
+  echo,
+  get_option,
+  get_unsat_assumptions,
+  reset,
+  reset_assertions,
+  match,
+  lambda,
+  par,
+  binary_word,
+  decimal_word,
+  hexadecimal_word,
+  numeral_word,
+  string_word,
   // Operators whose arguments are permuted in every logic.
   and_,
   or_,
@@ -89,6 +109,7 @@ enum : symbol_id {
 
 constexpr symbol_id first_reserved = word::as;
 constexpr symbol_id last_reserved = word::exit;
+constexpr symbol_id last_full_reserved = word::string_word;
 constexpr symbol_id first_mirrored = word::less;
 constexpr symbol_id last_mirrored = word::bvuge;
 
@@ -101,6 +122,9 @@ inline constexpr std::string_view word_texts[word::count] = {
     "declare-var", "push", "pop", "assert", "check-sat", "get-assertions", "get-unsat-core",
     "get-proof", "set-option", "get-info", "set-info", "get-assignment", "get-model",
     "get-value", "exit",
+    "check-sat-assuming", "declare-datatype", "declare-sort-parameter", "define-fun-rec",
+    "define-funs-rec", "echo", "get-option", "get-unsat-assumptions", "reset", "reset-assertions",
+    "match", "lambda", "par", "BINARY", "DECIMAL", "HEXADECIMAL", "NUMERAL", "STRING",
     "and", "or", "xor", "distinct",
     "*", "+", "=", "bvand", "bvor", "bvxor", "bvnand", "bvnor", "bvcomp", "bvadd", "bvmul",
     "<", ">", "<=", ">=", "bvslt", "bvsgt", "bvsle", "bvsge", "bvult", "bvugt", "bvule",
@@ -109,7 +133,12 @@ inline constexpr std::string_view word_texts[word::count] = {
 };
 // clang-format on
 
+// Whether `id` is a reserved word of the classic language, or with `full`
+// of the whole language.
 inline bool is_reserved(symbol_id id) { return id >= first_reserved && id <= last_reserved; }
+inline bool is_reserved(symbol_id id, bool full) {
+  return id >= first_reserved && id <= (full ? last_full_reserved : last_reserved);
+}
 
 }  // namespace scrambler
 

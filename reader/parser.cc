@@ -30,6 +30,39 @@
 //   sexp     ::= atom | "(" sexp* ")"
 //   atom     ::= NUMERAL | DECIMAL | SYMBOL | STRING
 //
+// With -full_syntax true the reader takes the whole language besides:
+//
+//     get-model, reset, reset-assertions, get-unsat-assumptions
+//     echo               STRING
+//     get-option         KEYWORD
+//     check-sat-assuming "(" term* ")"
+//     declare-sort-parameter NAME
+//     declare-datatype   NAME datatype
+//     declare-datatypes  "(" ("(" NAME NUMERAL ")")+ ")" "(" datatype+ ")"
+//                        (as many of each), or the classic form
+//     define-fun-rec     as define-fun
+//     define-funs-rec    "(" ("(" NAME "(" ("(" SYMBOL sort ")")* ")" sort ")")+ ")"
+//                        "(" term+ ")"          (as many of each)
+//     push, pop          NUMERAL?
+//     set-option, set-info  KEYWORD value?
+//   datatype ::= "(" ctor+ ")" | "(" "par" "(" SYMBOL+ ")" "(" ctor+ ")" ")"
+//   ctor     ::= "(" NAME ("(" NAME sort ")")* ")"
+//   term     ::= ... | STRING
+//              | "(" "match" term "(" ("(" pattern term ")")+ ")" ")"
+//              | "(" "lambda" "(" ("(" SYMBOL sort ")")+ ")" term ")"
+//              | "(" "!" term (KEYWORD value?)+ ")"
+//   pattern  ::= SYMBOL | "(" SYMBOL SYMBOL+ ")"
+//   index    ::= NUMERAL | SYMBOL | BINARY | HEX, in every indexed identifier
+//   sort     ::= ... | "(" "(" "_" SYMBOL index+ ")" sort+ ")"
+//   value    ::= NUMERAL | DECIMAL | BINARY | HEX | STRING | SYMBOL | "(" sexp* ")"
+//   sexp     ::= value | KEYWORD | a reserved word
+// The constructors and selectors of a datatype and the functions of
+// define-funs-rec are declared with the command's NAME, after it, in the
+// order read; a datatype's "par" parameters share one scope, and each
+// match case has a scope of its own for its pattern's symbols. Only the
+// assumptions of check-sat-assuming draw, a permutation once they are
+// read; lambda parameters, constructors and match cases keep their order.
+//
 // A NAME is declared when its command is complete, after the scopes of the
 // command's parameters are closed. Sort parameters share one scope and are
 // declared as they are read; each variable of a quantifier or define-fun
@@ -73,16 +106,27 @@ enum part : uint8_t {
   param_list,   // "(" ("(" SYMBOL sort ")")* ")"
   sort_params,  // "(" SYMBOL* ")"
   term_list,    // "(" term+ ")"
+  // Of the whole language only.
+  string_part,     // STRING
+  assumptions,     // "(" term* ")", permuted
+  datatype_part,   // a datatype declaration
+  sort_decs,       // "(" ("(" NAME NUMERAL ")")+ ")"
+  datatype_list,   // "(" datatype+ ")"
+  function_decs,   // "(" ("(" NAME params sort ")")+ ")"
 };
 
 struct command_shape {
   bool is_command;
+  bool full_only;  // a command of the whole language only
   part parts[4];
 };
 
+// declare-datatypes in the standard form, which begins with "(".
+constexpr command_shape standard_datatypes = {true, true, {sort_decs, datatype_list}};
+
 // Indexed by the command word's id; reserved words that begin no command
-// (as, _, let, !, forall, exists, get-model) have none.
-constexpr command_shape shapes[last_reserved + 1] = {
+// (as, _, let, !, forall, exists, match, ...) have none.
+constexpr command_shape shapes[last_full_reserved + 1] = {
     /* none */ {},
     /* as */ {},
     /* _ */ {},
@@ -90,29 +134,47 @@ constexpr command_shape shapes[last_reserved + 1] = {
     /* ! */ {},
     /* forall */ {},
     /* exists */ {},
-    /* set-logic */ {true, {plain_symbol}},
-    /* declare-sort */ {true, {name, number}},
-    /* define-sort */ {true, {name, sort_params, sort}},
-    /* declare-datatypes */ {true, {name, empty_list, term_list}},
-    /* declare-fun */ {true, {name, sort_list, sort}},
-    /* define-fun */ {true, {name, param_list, sort, term}},
-    /* declare-const */ {true, {name, sort}},
-    /* define-const */ {true, {name, sort, term}},
-    /* declare-var */ {true, {name, sort}},
-    /* push */ {true, {level_count}},
-    /* pop */ {true, {level_count}},
-    /* assert */ {true, {term}},
-    /* check-sat */ {true, {}},
-    /* get-assertions */ {true, {}},
-    /* get-unsat-core */ {true, {}},
-    /* get-proof */ {true, {}},
-    /* set-option */ {true, {keyword_part, atom}},
-    /* get-info */ {true, {dropped_keyword}},
-    /* set-info */ {true, {keyword_part, atom}},
-    /* get-assignment */ {true, {}},
-    /* get-model */ {},
-    /* get-value */ {true, {term_list}},
-    /* exit */ {true, {}},
+    /* set-logic */ {true, false, {plain_symbol}},
+    /* declare-sort */ {true, false, {name, number}},
+    /* define-sort */ {true, false, {name, sort_params, sort}},
+    /* declare-datatypes */ {true, false, {name, empty_list, term_list}},
+    /* declare-fun */ {true, false, {name, sort_list, sort}},
+    /* define-fun */ {true, false, {name, param_list, sort, term}},
+    /* declare-const */ {true, false, {name, sort}},
+    /* define-const */ {true, false, {name, sort, term}},
+    /* declare-var */ {true, false, {name, sort}},
+    /* push */ {true, false, {level_count}},
+    /* pop */ {true, false, {level_count}},
+    /* assert */ {true, false, {term}},
+    /* check-sat */ {true, false, {}},
+    /* get-assertions */ {true, false, {}},
+    /* get-unsat-core */ {true, false, {}},
+    /* get-proof */ {true, false, {}},
+    /* set-option */ {true, false, {keyword_part, atom}},
+    /* get-info */ {true, false, {dropped_keyword}},
+    /* set-info */ {true, false, {keyword_part, atom}},
+    /* get-assignment */ {true, false, {}},
+    /* get-model */ {true, true, {}},
+    /* get-value */ {true, false, {term_list}},
+    /* exit */ {true, false, {}},
+    /* check-sat-assuming */ {true, true, {assumptions}},
+    /* declare-datatype */ {true, true, {name, datatype_part}},
+    /* declare-sort-parameter */ {true, true, {name}},
+    /* define-fun-rec */ {true, true, {name, param_list, sort, term}},
+    /* define-funs-rec */ {true, true, {function_decs, term_list}},
+    /* echo */ {true, true, {string_part}},
+    /* get-option */ {true, true, {keyword_part}},
+    /* get-unsat-assumptions */ {true, true, {}},
+    /* reset */ {true, true, {}},
+    /* reset-assertions */ {true, true, {}},
+    /* match */ {},
+    /* lambda */ {},
+    /* par */ {},
+    /* BINARY */ {},
+    /* DECIMAL */ {},
+    /* HEXADECIMAL */ {},
+    /* NUMERAL */ {},
+    /* STRING */ {},
 };
 
 // What a frame expects next.
@@ -163,11 +225,44 @@ enum state : uint8_t {
   first_sort_arg,  // the first sort of a sort application
   sort_args_next,  // a sort or ")"
   close_keep,      // ")" ends the frame and leaves its operand as it is
+  // Of the whole language only.
+  list_assumptions,  // term* ")", permuted at the end
+  match_term,        // the term a match looks at
+  match_list,        // "(" of its cases
+  match_close,       // ")"
+  cases_next,        // "(" of a case, or ")"; the flag says whether one is needed
+  case_pattern,      // SYMBOL or "(" of a pattern
+  case_term,         // the term of a case
+  case_close,        // ")"
+  pattern_head,      // the constructor of a pattern
+  pattern_symbols,   // SYMBOL, or ")" after the first
+  datatype_open,     // after "(" of a datatype: "par" or "(" of its first constructor
+  par_list,          // "(" of the parameters of par
+  par_constructors,  // "(" of its constructors
+  par_close,         // ")"
+  constructors_next, // "(" of a constructor, or ")"; the flag says whether one is needed
+  constructor_name,  // NAME of a constructor
+  selectors_next,    // "(" of a selector, or ")"
+  selector_name,     // NAME of a selector
+  selector_sort,     // its sort
+  selector_close,    // ")"
+  sort_decs_next,    // "(" of a sort declaration, or ")"; the flag says whether one is needed
+  sort_dec_name,     // NAME of a datatype
+  sort_dec_arity,    // NUMERAL
+  sort_dec_close,    // ")"
+  datatypes_next,    // "(" of a datatype, or ")"; the flag says whether one is needed
+  fun_decs_next,     // "(" of a function declaration, or ")"; the flag says whether one is needed
+  fun_dec_name,      // NAME of a function
+  fun_dec_params,    // "(" of its parameters
+  fun_dec_sort,      // its sort
+  fun_dec_close,     // ")"
 };
 
 // Frame flags.
-constexpr uint8_t needs_one = 1;  // a list that must not be empty
-constexpr uint8_t allows_bv = 2;  // "(" "_" may begin a bit-vector literal
+constexpr uint8_t needs_one = 1;       // a list that must not be empty
+constexpr uint8_t allows_bv = 2;       // "(" "_" may begin a bit-vector literal
+constexpr uint8_t standard_form = 4;   // declare-datatypes in the standard form
+constexpr uint8_t bare_attribute = 8;  // an annotation holds an attribute without a value
 
 bool is_literal(int kind) {
   return kind == numeral || kind == decimal_literal || kind == binary_literal || kind == hex_literal;
@@ -177,13 +272,26 @@ bool is_atom(int kind) {
   return kind == numeral || kind == decimal_literal || kind == symbol || kind == string_literal;
 }
 
+bool is_constant(int kind) {
+  return kind == numeral || kind == decimal_literal || kind == binary_literal || kind == hex_literal ||
+         kind == string_literal;
+}
+
+bool is_reserved_token(int kind) { return kind > reserved_base; }
+
+// The parts of the command a frame in_command reads.
+const command_shape& shape_of(symbol_id word, uint8_t flags) {
+  return (flags & standard_form) ? standard_datatypes : shapes[word];
+}
+
 symbol_id reserved_word(const token& t) {
   return t.kind > reserved_base ? static_cast<symbol_id>(t.kind - reserved_base) : word::none;
 }
 
 }  // namespace
 
-parser::parser(run_state& run, scanner& in) : run_(run), in_(in) {}
+parser::parser(run_state& run, scanner& in) : run_(run), in_(in), full_(run.options.full_syntax) {}
+
 
 void parser::syntax_error() { fail(run_.out, "ERROR: syntax error"); }
 
@@ -207,6 +315,13 @@ node parser::make(symbol_id symbol, size_t from, bool parens) {
   return node{symbol, static_cast<uint32_t>(count), first, parens, 0};
 }
 
+void parser::reduce_named() {
+  size_t base = frames_.back().base;
+  node n = make(operands_[base].symbol, base + 1, true);
+  operands_[base] = n;
+  frames_.pop_back();
+}
+
 void parser::reduce(symbol_id symbol, bool parens) {
   node n = make(symbol, frames_.back().base, parens);
   frames_.pop_back();
@@ -221,7 +336,7 @@ void parser::begin_term(const token& t) {
     operands_.push_back(symbol_leaf(t));
   } else if (t.kind == left_paren) {
     open(term_open);
-  } else if (is_literal(t.kind)) {
+  } else if (is_literal(t.kind) || (t.kind == string_literal && full_)) {
     operands_.push_back(literal(t));
   } else {
     syntax_error();
@@ -238,13 +353,17 @@ void parser::begin_sort(const token& t) {
   }
 }
 
-void parser::begin_sexp(const token& t) {
+void parser::begin_sexp(const token& t, bool in_list) {
   if (t.kind == symbol) {
     operands_.push_back(symbol_leaf(t));
-  } else if (is_atom(t.kind)) {
+  } else if (is_atom(t.kind) || (full_ && is_constant(t.kind))) {
     operands_.push_back(literal(t));
   } else if (t.kind == left_paren) {
     open(list_sexps);
+  } else if (full_ && in_list && t.kind == keyword) {
+    operands_.push_back(leaf(t.binding));
+  } else if (full_ && in_list && is_reserved_token(t.kind)) {
+    operands_.push_back(leaf(t.id));
   } else {
     syntax_error();
   }
@@ -266,21 +385,27 @@ parser::outcome parser::read_command() {
   if (first == end_of_input) return outcome::end;
   if (first != left_paren) return outcome::skipped;
   symbol_id word = reserved_word(in_.next());
-  if (!shapes[word].is_command) syntax_error();
+  if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
+  pending_.clear();
   open(in_command, word);
   for (;;) {
     const token t = in_.next();  // made in place, not copied into a variable outside the loop
     frame& f = frames_.back();
     switch (f.state) {
-      case in_command:
-        if (f.part == 4 || shapes[f.symbol].parts[f.part] == done) {
+      case in_command: {
+        part next = f.part == 4 ? done : shape_of(f.symbol, f.flags).parts[f.part];
+        // The level count and an option's or info's value may be left out.
+        bool optional = full_ && (next == level_count || (next == atom && f.part != 0));
+        if (next == done || (optional && t.kind == right_paren)) {
           if (t.kind != right_paren) syntax_error();
+          if (next == level_count) levels_ = 1;
           bool dropped = f.symbol == word::get_info;
           finish_command();
           return dropped ? outcome::dropped : outcome::command;
         }
         command_part(f, t);
         break;
+      }
 
       case list_empty:
         if (t.kind != right_paren) syntax_error();
@@ -305,12 +430,20 @@ parser::outcome parser::read_command() {
         if (t.kind == right_paren) {
           reduce(word::none, true);
         } else {
-          begin_sexp(t);
+          begin_sexp(t, true);
+        }
+        break;
+      case list_assumptions:
+        if (t.kind == right_paren) {
+          run_.rng.shuffle(operands_.data() + f.base, operands_.size() - f.base);
+          reduce(word::none, true);
+        } else {
+          begin_term(t);
         }
         break;
 
       case first_sort_param:
-        if (t.kind == right_paren) {
+        if (t.kind == right_paren && !(f.flags & needs_one)) {
           reduce(word::none, true);
           break;
         }
@@ -405,6 +538,14 @@ parser::outcome parser::read_command() {
             f.flags = allows_bv;
             break;
           case reserved_base + word::as: f.state = as_identifier; break;
+          case reserved_base + word::match:
+            f.state = match_term;
+            f.symbol = word::match;
+            break;
+          case reserved_base + word::lambda:
+            f.state = quantifier_list;
+            f.symbol = word::lambda;
+            break;
           case symbol:
             f.state = symbol_open;
             f.symbol = t.binding;
@@ -494,8 +635,17 @@ parser::outcome parser::read_command() {
         }
         break;
       case attribute_value:
-        f.state = attributes_next;
-        begin_sexp(t);
+        if (full_ && t.kind == keyword) {
+          // The attribute before has no value.
+          f.flags |= bare_attribute;
+          operands_.push_back(leaf(t.binding));
+        } else if (full_ && t.kind == right_paren) {
+          f.flags |= bare_attribute;
+          close_annotation();
+        } else {
+          f.state = attributes_next;
+          begin_sexp(t, false);
+        }
         break;
 
       case let_list:
@@ -536,14 +686,18 @@ parser::outcome parser::read_command() {
         f.state = bv_close;
         break;
       case first_index:
-        if (t.kind != numeral) syntax_error();
-        operands_.push_back(literal(t));
+        if (t.kind == numeral) {
+          operands_.push_back(literal(t));
+        } else if (!full_index(t)) {
+          syntax_error();
+        }
         f.state = indices_next;
         break;
       case bv_close:
       case indices_next:
         if (t.kind == numeral && f.state == indices_next) {
           operands_.push_back(literal(t));
+        } else if (f.state == indices_next && full_index(t)) {
         } else if (t.kind == right_paren) {
           reduce(run_.names.get(word::underscore), true);
         } else {
@@ -570,6 +724,10 @@ parser::outcome parser::read_command() {
         } else if (t.kind == symbol) {
           f.state = first_sort_arg;
           f.symbol = t.binding;
+        } else if (t.kind == left_paren && full_) {
+          // An indexed sort applied: ((_ F 2) Int)
+          f.state = first_sort_arg;
+          open(underscore_only);
         } else {
           syntax_error();
         }
@@ -590,12 +748,223 @@ parser::outcome parser::read_command() {
         if (t.kind != right_paren) syntax_error();
         frames_.pop_back();
         break;
+
+      case match_term:
+        f.state = match_list;
+        begin_term(t);
+        break;
+      case match_list:
+        if (t.kind != left_paren) syntax_error();
+        f.state = match_close;
+        open(cases_next, word::none, needs_one);
+        break;
+      case match_close:
+        if (t.kind != right_paren) syntax_error();
+        reduce(run_.names.get(word::match), true);
+        break;
+      case cases_next:
+        if (t.kind == left_paren) {
+          f.flags = 0;
+          run_.names.push(1);  // the case's own scope, for its pattern's symbols
+          open(case_pattern);
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(word::none, true);
+        } else {
+          syntax_error();
+        }
+        break;
+      case case_pattern:
+        if (t.kind == symbol) {
+          run_.names.declare(t.id);
+          operands_.push_back(leaf(t.id));
+          f.state = case_term;
+        } else if (t.kind == left_paren) {
+          f.state = case_term;
+          open(pattern_head);
+        } else {
+          syntax_error();
+        }
+        break;
+      case pattern_head:
+        if (t.kind != symbol) syntax_error();
+        f.symbol = t.binding;
+        f.state = pattern_symbols;
+        f.flags = needs_one;
+        break;
+      case pattern_symbols:
+        if (t.kind == symbol) {
+          f.flags = 0;
+          run_.names.declare(t.id);
+          operands_.push_back(leaf(t.id));
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(f.symbol, true);
+        } else {
+          syntax_error();
+        }
+        break;
+      case case_term:
+        f.state = case_close;
+        begin_term(t);
+        break;
+      case case_close:
+        if (t.kind != right_paren) syntax_error();
+        reduce(word::none, true);
+        run_.names.pop(1);
+        break;
+
+      case datatype_open:
+        if (t.kind == reserved_base + word::par) {
+          f.state = par_list;
+          f.symbol = word::par;
+        } else if (t.kind == left_paren) {
+          f.state = constructors_next;  // the frame is the list of constructors
+          open(constructor_name);
+        } else {
+          syntax_error();
+        }
+        break;
+      case par_list:
+        if (t.kind != left_paren) syntax_error();
+        f.state = par_constructors;
+        open(first_sort_param, word::none, needs_one);
+        break;
+      case par_constructors:
+        if (t.kind != left_paren) syntax_error();
+        f.state = par_close;
+        open(constructors_next, word::none, needs_one);
+        break;
+      case par_close:
+        if (t.kind != right_paren) syntax_error();
+        reduce(run_.names.get(word::par), true);
+        run_.names.pop(1);
+        break;
+      case constructors_next:
+        if (t.kind == left_paren) {
+          f.flags = 0;
+          open(constructor_name);
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(word::none, true);
+        } else {
+          syntax_error();
+        }
+        break;
+      case constructor_name:
+        if (t.kind != symbol) syntax_error();
+        pending_.push_back(t.id);
+        operands_.push_back(leaf(t.id));
+        f.state = selectors_next;
+        break;
+      case selectors_next:
+        if (t.kind == left_paren) {
+          open(selector_name);
+        } else if (t.kind == right_paren) {
+          reduce_named();
+        } else {
+          syntax_error();
+        }
+        break;
+      case selector_name:
+        if (t.kind != symbol) syntax_error();
+        pending_.push_back(t.id);
+        operands_.push_back(leaf(t.id));
+        f.state = selector_sort;
+        break;
+      case selector_sort:
+        f.state = selector_close;
+        begin_sort(t);
+        break;
+      case selector_close:
+      case sort_dec_close:
+        if (t.kind != right_paren) syntax_error();
+        reduce_named();
+        break;
+
+      case sort_decs_next:
+        if (t.kind == left_paren) {
+          f.flags = 0;
+          open(sort_dec_name);
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(word::none, true);
+        } else {
+          syntax_error();
+        }
+        break;
+      case sort_dec_name:
+        if (t.kind != symbol) syntax_error();
+        pending_.push_back(t.id);
+        operands_.push_back(leaf(t.id));
+        f.state = sort_dec_arity;
+        break;
+      case sort_dec_arity:
+        if (t.kind != numeral) syntax_error();
+        operands_.push_back(literal(t));
+        f.state = sort_dec_close;
+        break;
+      case datatypes_next:
+        if (t.kind == left_paren) {
+          f.flags = 0;
+          open(datatype_open);
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(word::none, true);
+        } else {
+          syntax_error();
+        }
+        break;
+
+      case fun_decs_next:
+        if (t.kind == left_paren) {
+          f.flags = 0;
+          open(fun_dec_name);
+        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
+          reduce(word::none, true);
+        } else {
+          syntax_error();
+        }
+        break;
+      case fun_dec_name:
+        if (t.kind != symbol) syntax_error();
+        pending_.push_back(t.id);
+        operands_.push_back(leaf(t.id));
+        f.state = fun_dec_params;
+        break;
+      case fun_dec_params:
+        if (t.kind != left_paren) syntax_error();
+        f.state = fun_dec_sort;
+        open(vars_next);
+        break;
+      case fun_dec_sort:
+        f.state = fun_dec_close;
+        begin_sort(t);
+        break;
+      case fun_dec_close: {
+        if (t.kind != right_paren) syntax_error();
+        // As after a define-fun: its parameters' scopes close.
+        if (uint32_t params = operands_[f.base + 1].children(); params != 0) {
+          run_.names.pop(params);
+          run_.names.name_idx += static_cast<int>(params);
+        }
+        reduce(word::none, true);
+        break;
+      }
     }
   }
 }
 
+bool parser::full_index(const token& t) {
+  if (!full_) return false;
+  if (t.kind == symbol) {
+    operands_.push_back(symbol_leaf(t));
+  } else if (t.kind == hex_literal || t.kind == binary_literal) {
+    operands_.push_back(literal(t));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void parser::command_part(frame& f, const token& t) {
-  switch (shapes[f.symbol].parts[f.part++]) {
+  if (f.symbol == word::declare_datatypes && f.part == 0 && full_ && t.kind == left_paren) f.flags |= standard_form;
+  switch (shape_of(f.symbol, f.flags).parts[f.part++]) {
     case name:
       if (t.kind != symbol) syntax_error();
       operands_.push_back(leaf(t.id));
@@ -628,8 +997,8 @@ void parser::command_part(frame& f, const token& t) {
       if (t.kind != keyword) syntax_error();
       break;
     case atom:
-      if (!is_atom(t.kind)) syntax_error();
-      begin_sexp(t);
+      if (!is_atom(t.kind) && !full_) syntax_error();
+      begin_sexp(t, false);
       break;
     case sort: begin_sort(t); break;
     case term: begin_term(t); break;
@@ -653,6 +1022,30 @@ void parser::command_part(frame& f, const token& t) {
       if (t.kind != left_paren) syntax_error();
       open(list_terms, word::none, needs_one);
       break;
+    case string_part:
+      if (t.kind != string_literal) syntax_error();
+      operands_.push_back(literal(t));
+      break;
+    case assumptions:
+      if (t.kind != left_paren) syntax_error();
+      open(list_assumptions);
+      break;
+    case datatype_part:
+      if (t.kind != left_paren) syntax_error();
+      open(datatype_open);
+      break;
+    case sort_decs:
+      if (t.kind != left_paren) syntax_error();
+      open(sort_decs_next, word::none, needs_one);
+      break;
+    case datatype_list:
+      if (t.kind != left_paren) syntax_error();
+      open(datatypes_next, word::none, needs_one);
+      break;
+    case function_decs:
+      if (t.kind != left_paren) syntax_error();
+      open(fun_decs_next, word::none, needs_one);
+      break;
     case done: break;
   }
 }
@@ -666,6 +1059,7 @@ void parser::finish_command() {
       if (parts[1].children() != 0) run_.names.pop(1);
       break;
     case word::define_fun:
+    case word::define_fun_rec:
       if (uint32_t params = parts[1].children(); params != 0) {
         run_.names.pop(params);
         run_.names.name_idx += static_cast<int>(params);
@@ -680,9 +1074,19 @@ void parser::finish_command() {
         run_.names.pop(levels_);
       }
       break;
+    case word::declare_datatypes:
+    case word::define_funs_rec:
+      // As many datatypes as declared sorts, as many bodies as functions.
+      if (word == word::define_funs_rec || (f.flags & standard_form)) {
+        if (parts[0].children() != parts[1].children()) syntax_error();
+      }
+      break;
+    case word::reset:
+    case word::reset_assertions: run_.names.forget_declarations(); break;
     default: break;
   }
-  if (shapes[word].parts[0] == name) run_.names.declare(parts[0].symbol);
+  if (shape_of(f.symbol, f.flags).parts[0] == name) run_.names.declare(parts[0].symbol);
+  for (symbol_id declared : pending_) run_.names.declare(declared);
   if (word != word::get_info) {
     node command = make(run_.names.get(word), f.base, true);
     root_ = run_.trees.add_children(&command, 1);
@@ -710,7 +1114,8 @@ void parser::close_binder() {
   const frame& f = frames_.back();
   // operands: the list of bindings or variables, then the body.
   node& list = operands_[f.base];
-  run_.rng.shuffle(&run_.trees[list.first], list.children());
+  // A lambda's parameters are positional.
+  if (f.symbol != word::lambda) run_.rng.shuffle(&run_.trees[list.first], list.children());
   uint32_t scopes = f.symbol == word::let ? 1 : list.children();
   reduce(run_.names.get(f.symbol), true);
   run_.names.pop(scopes);
@@ -732,6 +1137,10 @@ void parser::close_application() {
 
 void parser::close_annotation() {
   const frame& f = frames_.back();
+  if (f.flags & bare_attribute) {
+    close_annotation_with_bare_attributes();
+    return;
+  }
   // operands: the term, then keyword and value for each attribute.
   size_t count = (operands_.size() - f.base - 1) / 2;
   for (size_t i = 0; i < count; ++i) {
@@ -740,6 +1149,32 @@ void parser::close_annotation() {
     operands_[f.base + 1 + i] = node{keyword.symbol, 1, value, 0, 0};
   }
   operands_.truncate(f.base + 1 + count);
+  reduce(run_.names.get(word::bang), true);
+}
+
+}  // namespace scrambler
+
+namespace scrambler {
+
+void parser::close_annotation_with_bare_attributes() {
+  const frame& f = frames_.back();
+  // operands: the term, then for each attribute its keyword and its value,
+  // if any. A value is never a keyword: a keyword begins the next one.
+  size_t from = f.base + 1;
+  size_t to = from;
+  auto is_keyword = [&](const node& n) {
+    return !n.literal && n.children() == 0 && !n.parens && run_.pool.text(n.symbol).starts_with(':');
+  };
+  for (size_t i = from; i < operands_.size(); ++to) {
+    node keyword = operands_[i++];
+    if (i < operands_.size() && !is_keyword(operands_[i])) {
+      node_index value = run_.trees.add_children(&operands_[i++], 1);
+      operands_[to] = node{keyword.symbol, 1, value, 0, 0};
+    } else {
+      operands_[to] = keyword;
+    }
+  }
+  operands_.truncate(to);
   reduce(run_.names.get(word::bang), true);
 }
 

@@ -46,10 +46,13 @@ class parser {
 
   [[gnu::always_inline]] inline void begin_term(const token& t);
   void begin_sort(const token& t);
-  void begin_sexp(const token& t);
+  void begin_sexp(const token& t, bool in_list);
   void begin_identifier(const token& t);
   void open(uint8_t state, symbol_id symbol = word::none, uint8_t flags = 0);
   void command_part(frame& f, const token& t);
+  // An index of the whole language other than a numeral, pushed; false if
+  // `t` is none.
+  bool full_index(const token& t);
   void finish_command();
 
   node literal(const token& t);
@@ -62,12 +65,16 @@ class parser {
   }
   // Closes the top frame into a node holding its operands.
   void reduce(symbol_id symbol, bool parens);
+  // Closes the top frame into a node of its first operand's symbol that
+  // holds the other operands.
+  void reduce_named();
   // Moves operands_[from ..) into the store as children of a new node.
   node make(symbol_id symbol, size_t from, bool parens);
   void declare_bindings(const frame& f);
   void close_binder();
   void close_application();
   void close_annotation();
+  void close_annotation_with_bare_attributes();
   [[noreturn]] void syntax_error();
 
   run_state& run_;
@@ -77,6 +84,10 @@ class parser {
   node_index root_ = 0;
   uint64_t levels_ = 0;     // the count of the push or pop being read
   std::string level_text_;  // its numeral, for the message when it is too large
+  bool full_;               // the whole language, not the classic subset
+  // Names declared after the command's NAME once it is complete:
+  // constructors, selectors, datatypes, functions of define-funs-rec.
+  std::vector<symbol_id> pending_;
 };
 
 }  // namespace scrambler

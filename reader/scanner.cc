@@ -45,12 +45,14 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-scanner::scanner(int fd, symbol_pool& pool, output& out)
+scanner::scanner(int fd, symbol_pool& pool, output& out, bool full)
     : fd_(fd),
       pool_(pool),
       out_(out),
       buffer_(static_cast<char*>(std::malloc(block_size + padding))),
-      capacity_(block_size) {
+      capacity_(block_size),
+      full_(full),
+      reserved_span_((full ? last_full_reserved : last_reserved) - first_reserved) {
   if (buffer_ == nullptr) no_input_buffer(out_);
   buffer_[0] = '\0';
   pos_ = end_ = buffer_;
@@ -195,12 +197,27 @@ token scanner::delimited(char closing, int kind) {
   for (;;) {
     const char* found =
         static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
-    if (found != nullptr) {
-      // Inside a string literal, a backslash before a double quote keeps it open.
-      if (kind == string_literal && found - pos_ >= 2 && found[-1] == '\\') {
-        from = static_cast<size_t>(found - pos_) + 1;
+    if (found != nullptr && kind == string_literal) {
+      size_t at = static_cast<size_t>(found - pos_);
+      if (!full_) {
+        // A backslash before a double quote keeps the literal open.
+        if (at >= 2 && found[-1] == '\\') {
+          from = at + 1;
+          continue;
+        }
+      } else if (found + 1 == end_) {
+        // Whether the quote is doubled shows only after it.
+        if (fill()) {
+          from = at;
+          continue;
+        }
+        found = pos_ + at;  // the input ends with the quote
+      } else if (found[1] == '"') {
+        from = at + 2;
         continue;
       }
+    }
+    if (found != nullptr) {
       std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
       pos_ = found + 1;
       if (kind == symbol) {

@@ -91,9 +91,15 @@ inline constexpr std::array<bool, 256> symbol_bytes = [] {
 // quoted symbol runs from a bar to the next bar. Any other byte (and a "#"
 // or ":" that begins none of these) is echoed: copied to the output where
 // it stands. The end of input inside a literal or quoted symbol drops it.
+//
+// For the whole language (`full`), the words of its other commands and
+// terms are reserved too, "bv" and digits is a symbol like any other, and a
+// string literal runs to the next double quote that is not doubled: "" in
+// a string stands for one double quote, and a backslash is a character
+// like any other.
 class scanner {
  public:
-  scanner(int fd, symbol_pool& pool, output& out);
+  scanner(int fd, symbol_pool& pool, output& out, bool full = false);
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
   ~scanner();
@@ -134,10 +140,10 @@ class scanner {
   token classify(std::string_view run) {
     unsigned char first = static_cast<unsigned char>(run[0]);
     if ((first >= '0' && first <= '9') || first == 'b') {
-      if (int kind = numeric_kind(run); kind != symbol) return {kind, 0, 0, run, 0};
+      if (int kind = numeric_kind(run); kind != symbol && !(kind == bv_literal && full_)) return {kind, 0, 0, run, 0};
     }
     symbol_pool::found f = pool_.intern_run(run.data(), run.size());
-    if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
+    if (f.id - first_reserved <= reserved_span_) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
     return {symbol, f.id, f.binding, run, short_leaf_text(run)};
   }
   // The same for a run that reaches the end of the data read so far.
@@ -178,6 +184,10 @@ class scanner {
   const char* pos_;  // the next byte to scan, or the start of the token in progress
   const char* end_;  // end of the data; a NUL byte follows it
   bool at_end_ = false;
+  bool full_;  // the whole language
+  // The last reserved word's id less first_reserved: an id is reserved when
+  // it less first_reserved is no more (one below wraps around above).
+  symbol_id reserved_span_;
 };
 
 }  // namespace scrambler

@@ -86,6 +86,14 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
   for (const undo_record& record : undo_) keep[record.binding] = true;
 }
 
+void name_table::forget_declarations() {
+  pop(open_scopes());
+  // What is left bound to itself was declared at top level.
+  for (symbol_id id = 0; id < marks_.size(); ++id) {
+    if ((marks_[id] & bound_bit) && pool_.binding(id) == id) marks_[id] = 0;
+  }
+}
+
 uint64_t name_table::open_scopes() const {
   uint64_t total = 0;
   for (const scope_run& run : scopes_) total += run.count;

@@ -40,6 +40,9 @@ class name_table {
   // `name_idx`; closing more than are open ends the run with its message.
   void pop(uint64_t count);
   uint64_t open_scopes() const;
+  // Closes every scope and forgets every declaration, as reset does; the
+  // replacements of annotation names stay.
+  void forget_declarations();
 
   // Sets in `keep` (sized to the pool) every symbol the table still needs:
   // those bound or declared, what they are bound to, and what a scope will
