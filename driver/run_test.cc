@@ -111,6 +111,19 @@ TEST(Run, EachPieceIsWrittenWithoutWaitingForMoreInput) {
   EXPECT_EQ(program.status(), 0);
 }
 
+TEST(Run, CheckSatAssumingEndsAPieceToo) {
+  settings options;
+  options.no_scramble = true;
+  options.full_syntax = true;
+  piped_run program(options);
+  program.send("(assert p)(check-sat-assuming (q))(assert");
+  EXPECT_EQ(program.receive_lines(2), "['assert','p'].\n['check-sat-assuming',['q']].\n");
+  program.send(" r)");
+  program.close_input();
+  EXPECT_EQ(program.receive_lines(1), "['assert','r'].\n");
+  EXPECT_EQ(program.status(), 0);
+}
+
 TEST(Run, AnErrorComesAfterThePiecesBeforeIt) {
   settings options;
   options.no_scramble = true;

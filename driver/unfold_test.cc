@@ -108,5 +108,37 @@ TEST(Unfold, AKilledRunLeavesNoQueryFileThatLooksCompleteAndIsNot) {
   std::filesystem::remove_all(killed);
 }
 
+TEST(Unfold, QueriesAndResetsOfTheWholeLanguage) {
+  std::string folder = scratch_folder();
+  int input = file_holding(
+      "(set-logic ALL)(set-option :x 1)(declare-fun p () Bool)(assert p)(check-sat-assuming (p))\n"
+      "(push)(declare-fun q () Bool)(check-sat)\n"
+      "(reset-assertions)(declare-fun r () Bool)(check-sat-assuming ())\n"
+      "(reset)(set-logic QF_UF)(check-sat)\n");
+  int output = file_holding("");
+  settings options = test_run::full();
+  options.unfold = true;
+  options.unfold_pattern = folder + "/q";
+  ASSERT_EQ(run(options, input, output), 0);
+  // Assertions and declarations go with reset-assertions; all of it with reset.
+  std::map<std::string, std::string> expected = {
+      {"q.1.smt2",
+       "['set-logic','ALL'].\n['set-option',':x','1'].\n['declare-fun','p',[],'Bool'].\n['assert','p'].\n"
+       "['check-sat-assuming',['p']].\n"},
+      {"q.2.smt2",
+       "['set-logic','ALL'].\n['set-option',':x','1'].\n['declare-fun','p',[],'Bool'].\n['assert','p'].\n"
+       "['declare-fun','q',[],'Bool'].\n['check-sat'].\n"},
+      {"q.3.smt2",
+       "['set-logic','ALL'].\n['set-option',':x','1'].\n['declare-fun','r',[],'Bool'].\n"
+       "['check-sat-assuming',[]].\n"},
+      {"q.4.smt2", "['set-logic','QF_UF'].\n['check-sat'].\n"},
+  };
+  EXPECT_EQ(files_in(folder), expected);
+  EXPECT_EQ(contents(output).substr(0, 47), "Unfolding 4 queries into individual scripts...\n");
+  close(input);
+  close(output);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace scrambler

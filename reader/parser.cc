@@ -443,7 +443,8 @@ parser::outcome parser::read_command() {
         break;
 
       case first_sort_param:
-        if (t.kind == right_paren && !(f.flags & needs_one)) {
+        if (t.kind == right_paren) {
+          if (f.flags & needs_one) syntax_error();  // par has one at least
           reduce(word::none, true);
           break;
         }

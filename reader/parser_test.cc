@@ -47,6 +47,57 @@ TEST(Parser, BuildsTheTreeOfEachCommand) {
   }
 }
 
+TEST(Parser, BuildsTheTreesOfTheWholeLanguage) {
+  struct {
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"(get-model)(reset)(reset-assertions)(get-unsat-assumptions)",
+       "['get-model']\n['reset']\n['reset-assertions']\n['get-unsat-assumptions']\n"},
+      {"(echo \"a \"\"b\"\"\")(get-option :k)", "['echo','\"a \"\"b\"\"\"']\n['get-option',':k']\n"},
+      {"(push)(pop)(push 2)", "['push']\n['pop']\n['push','2']\n"},
+      {"(set-option :print-success)(set-info :source (a :b (c let) \"s\" #x0F 1.5))",
+       "['set-option',':print-success']\n['set-info',':source',['a',':b',['c','let'],'\"s\"','#x0F','1.5']]\n"},
+      {"(set-option :x #b01)", "['set-option',':x','#b01']\n"},
+      {"(check-sat-assuming (p (not q)))(check-sat-assuming ())",
+       "['check-sat-assuming',['p',['not','q']]]\n['check-sat-assuming',[]]\n"},
+      {"(declare-datatype P ((pair (fst Int) (snd Int)) (none)))",
+       "['declare-datatype','P',[['pair',['fst','Int'],['snd','Int']],['none']]]\n"},
+      {"(declare-datatypes ((L 1) (C 0)) ((par (T) ((nil) (cons (hd T) (tl (L T))))) ((red))))",
+       "['declare-datatypes',[['L','1'],['C','0']],"
+       "[['par',['T'],[['nil'],['cons',['hd','T'],['tl',['L','T']]]]],[['red']]]]\n"},
+      {"(declare-datatypes C () (red green))", "['declare-datatypes','C',[],['red','green']]\n"},
+      {"(define-fun-rec f ((n Int)) Int (f n))", "['define-fun-rec','f',[['n','Int']],'Int',['f','n']]\n"},
+      {"(define-funs-rec ((e ((n Int)) Bool) (o () Bool)) ((o) true))",
+       "['define-funs-rec',[['e',[['n','Int']],'Bool'],['o',[],'Bool']],['o','true']]\n"},
+      {"(declare-sort-parameter A)", "['declare-sort-parameter','A']\n"},
+      {"(assert (= s \"x\"))", "['assert',['=','s','\"x\"']]\n"},
+      {"(assert (match l ((nil 0) ((cons h t) h))))",
+       "['assert',['match','l',[['nil','0'],[['cons','h','t'],'h']]]]\n"},
+      {"(assert (lambda ((y Int) (x Int)) (+ x y)))", "['assert',['lambda',[['y','Int'],['x','Int']],['+','x','y']]]\n"},
+      {"(assert ((_ is cons) l))(assert (= (_ char #x41) (_ bv5 8 #b1)))",
+       "['assert',[['_','is','cons'],'l']]\n['assert',['=',['_','char','#x41'],['_','bv5','8','#b1']]]\n"},
+      {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))", "['declare-fun','f',[['->','Int','Bool']],[['_','A','2'],'Int']]\n"},
+      {"(assert (! p :a :named n :b))", "['assert',['!','p',':a',':named','n',':b']]\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    EXPECT_EQ(test_run(c.input, test_run::full()).read_all(), c.expected);
+  }
+}
+
+TEST(Parser, ResetForgetsTheDeclarationsAndScopes) {
+  const std::string declared = "(declare-fun a () Int)(push)(declare-fun b () Int)";
+  for (std::string reset : {"(reset)", "(reset-assertions)"}) {
+    SCOPED_TRACE(reset);
+    test_run run(declared + reset + "(declare-fun a () Int)(declare-fun b () Int)", test_run::full());
+    EXPECT_EQ(run.read_all(), "['declare-fun','a',[],'Int']\n['push']\n['declare-fun','b',[],'Int']\n" +
+                                  reset.substr(1, reset.size() - 2).insert(0, "['").append("']\n") +
+                                  "['declare-fun','a',[],'Int']\n['declare-fun','b',[],'Int']\n");
+    EXPECT_EQ(run.state.names.open_scopes(), 0u);
+  }
+}
+
 TEST(Parser, ReadsOneCommandPerCall) {
   test_run run("(check-sat) x (get-info :k) (exit)");
   EXPECT_EQ(run.reader.read_command(), parser::outcome::command);
@@ -114,6 +165,40 @@ TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
     EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
+  }
+}
+
+TEST(ParserDeathTest, ErrorsOfTheWholeLanguage) {
+  struct {
+    std::string input;
+    std::string message;
+  } cases[] = {
+      {"(declare-datatype T ())", "ERROR: syntax error"},
+      {"(declare-datatypes ((T 0)) (((a)) ((b))))", "ERROR: syntax error"},
+      {"(declare-datatypes ((T 0) (U 0)) (((a))))", "ERROR: syntax error"},
+      {"(declare-datatype T (par () ((a))))", "ERROR: syntax error"},
+      {"(define-funs-rec ((f () Int)) (1 2))", "ERROR: syntax error"},
+      {"(assert (match x ()))", "ERROR: syntax error"},
+      {"(assert (match x (((C) 1))))", "ERROR: syntax error"},
+      {"(assert (lambda () 1))", "ERROR: syntax error"},
+      {"(set-option :k :v)", "ERROR: syntax error"},
+      {"(set-info :k let)", "ERROR: syntax error"},
+      {"(echo x)", "ERROR: syntax error"},
+      {"(assert NUMERAL)", "ERROR: syntax error"},
+      {"(assert (par 1))", "ERROR: syntax error"},
+      {"(push x)", "ERROR: syntax error"},
+      {"(declare-datatype T ((a) (a)))", "ERROR duplicate name declaration at top-level: a"},
+      {"(declare-datatype T ((a (s Int)) (b (s Int))))", "ERROR duplicate name declaration at top-level: s"},
+      {"(declare-datatype T ((T)))", "ERROR duplicate name declaration at top-level: T"},
+      {"(declare-datatype T (par (X X) ((a))))", "ERROR duplicate name declaration: X"},
+      {"(define-funs-rec ((f () Int) (f () Int)) (1 2))", "ERROR duplicate name declaration at top-level: f"},
+      {"(assert (match x (((C y y) 1))))", "ERROR duplicate name declaration: y"},
+      {"(declare-sort-parameter A)(declare-sort A 0)", "ERROR duplicate name declaration at top-level: A"},
+      {"(push)(reset)(pop)", "ERROR pop command over an empty stack"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    EXPECT_EXIT(test_run(c.input, test_run::full()).read_all(), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
   }
 }
 

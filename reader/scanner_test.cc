@@ -14,8 +14,8 @@ namespace {
 
 // Scans all of `text`, one entry per token: its code and, for tokens with
 // text, a colon and the text. Echoed bytes are appended to `echoed`.
-std::vector<std::string> tokens(const std::string& text, std::string* echoed = nullptr) {
-  test_run run(text);
+std::vector<std::string> tokens(const std::string& text, std::string* echoed = nullptr, bool full = false) {
+  test_run run(text, full ? test_run::full() : test_run::quiet());
   std::vector<std::string> out;
   for (token t = run.in.next(); t.kind != end_of_input; t = run.in.next()) {
     std::string entry = std::to_string(t.kind);
@@ -32,7 +32,7 @@ std::vector<std::string> tokens(const std::string& text, std::string* echoed = n
 // The same as tokens(), but the scanner gets its input one byte per read:
 // through a socket that keeps each one-byte write a message of its own, so
 // that every token longer than a byte straddles reads.
-std::vector<std::string> tokens_byte_by_byte(const std::string& text) {
+std::vector<std::string> tokens_byte_by_byte(const std::string& text, bool full = false) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) std::abort();
   std::thread feeder([&] {
@@ -45,7 +45,7 @@ std::vector<std::string> tokens_byte_by_byte(const std::string& text) {
   int out_fd = file_holding("");
   output out(out_fd, "ERROR writing output: ");
   run_state state(options, out);
-  scanner in(ends[0], state.pool, out);
+  scanner in(ends[0], state.pool, out, full);
   std::vector<std::string> got;
   for (token t = in.next(); t.kind != end_of_input; t = in.next()) {
     std::string entry = std::to_string(t.kind);
@@ -111,6 +111,35 @@ TEST(Scanner, TokensOfEdgeCases) {
     EXPECT_EQ(tokens(c.input), c.expected);
     EXPECT_EQ(tokens_byte_by_byte(c.input), c.expected) << "read one byte at a time";
   }
+}
+
+TEST(Scanner, TokensOfTheWholeLanguage) {
+  const std::string q = "\"";
+  struct {
+    std::string input;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"reset match par lambda NUMERAL get-model",
+       {tok(tk(word::reset)), tok(tk(word::match)), tok(tk(word::par)), tok(tk(word::lambda)),
+        tok(tk(word::numeral_word)), tok(tk(word::get_model))}},
+      {"check-sat-assuming define-funs-rec |reset|",
+       {tok(tk(word::check_sat_assuming)), tok(tk(word::define_funs_rec)), tok(symbol, "|reset|")}},
+      {"bv5 bv5x 42", {tok(symbol, "bv5"), tok(symbol, "bv5x"), tok(numeral, "42")}},
+      // "" stands for one quote; a backslash is a character like any other.
+      {q + "a" + q + q + "b" + q, {tok(string_literal, q + "a" + q + q + "b" + q)}},
+      {q + "a\\" + q + " x", {tok(string_literal, q + "a\\" + q), tok(symbol, "x")}},
+      {q + q + " " + q + q + q + q, {tok(string_literal, q + q), tok(string_literal, q + q + q + q)}},
+      {q + q + q + q + q + q, {tok(string_literal, q + q + q + q + q + q)}},
+      {q + "end" + q, {tok(string_literal, q + "end" + q)}},
+      {q + "open" + q + q, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    EXPECT_EQ(tokens(c.input, nullptr, true), c.expected);
+    EXPECT_EQ(tokens_byte_by_byte(c.input, true), c.expected) << "read one byte at a time";
+  }
+  // The classic language reads those words as symbols.
+  EXPECT_EQ(tokens("reset match"), (std::vector<std::string>{tok(symbol, "reset"), tok(symbol, "match")}));
 }
 
 TEST(Scanner, BytesThatBeginNoTokenAreEchoedWhereTheyStand) {

@@ -45,7 +45,7 @@ struct test_run {
         out_fd(file_holding("")),
         out(out_fd, "ERROR writing output: "),
         state(options, out),
-        in(in_fd, state.pool, out),
+        in(in_fd, state.pool, out, options.full_syntax),
         reader(state, in),
         lines(state) {}
   ~test_run() {
@@ -57,6 +57,12 @@ struct test_run {
   static settings quiet() {
     settings s;
     s.no_scramble = true;
+    return s;
+  }
+  // The same, for the whole language.
+  static settings full() {
+    settings s = quiet();
+    s.full_syntax = true;
     return s;
   }
 
