@@ -31,14 +31,16 @@ option_sets=(
   "-seed 9 -lift_named_annot true -scramble_named_annot true"
   "-seed 11 -term_annot false -lift_named_annot true -sort"
   "-seed 0"
+  "-seed 2 -full_syntax true"
+  "-seed 8 -full_syntax true -term_annot false -scramble_named_annot true -lift_named_annot true -sort"
 )
-unfold_option_sets=("-seed 1" "-seed 4 -term_annot false -scramble_named_annot true")
+unfold_option_sets=("-seed 1" "-seed 4 -term_annot false -scramble_named_annot true" "-seed 6 -full_syntax true")
 
 # Inputs for which the round trip cannot hold, and why. (None so far: a
 # case goes here only for a reason of the notation itself.)
 declare -A not_comparable=()
 
-rm -rf "$work" && mkdir -p "$work/inputs"
+rm -rf "$work" && mkdir -p "$work/inputs" "$work/runs"
 cd "$work"
 
 inputs=()
@@ -57,22 +59,23 @@ for entry in "${generated[@]}"; do
   inputs+=("generated_$kind=$work/inputs/$kind.smt2")
 done
 
-failures=0 compared=0 refused=0
 fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
 
-# A deep tree needs no deep stack, but the generated scripts are large:
-# keep each run's files and reuse the names.
-for entry in "${inputs[@]}"; do
-  name=${entry%%=*} input=${entry#*=}
-  if [[ -n ${not_comparable[$name]:-} ]]; then
-    echo "$name: not compared: ${not_comparable[$name]}"
-    continue
-  fi
+# check_input NAME INPUT: every run of one input, in a folder of its own;
+# prints its failures and ends with a line of its counts.
+check_input() {
+  local name=$1 input=$2 options what prolog_status smt2_status files step i file query
+  local failures=0 compared=0 refused=0
+  local -a args again
+  mkdir -p "$work/runs/$name"
+  cd "$work/runs/$name"
   for options in "${option_sets[@]}"; do
     read -ra args <<<"$options"
+    again=(-seed 0)
+    [[ $options == *"-full_syntax true"* ]] && again+=(-full_syntax true)
     what="$name with $options"
     set +e
     "$scrambler" "${args[@]}" <"$input" >prolog.out 2>prolog.err
@@ -88,7 +91,7 @@ for entry in "${inputs[@]}"; do
       refused=$((refused + 1))
       continue
     fi
-    if ! "$scrambler" -seed 0 <smt2.out >again.out 2>again.err; then
+    if ! "$scrambler" "${again[@]}" <smt2.out >again.out 2>again.err; then
       fail "$what: the SMT-LIB output is refused: $(head -c 200 again.err)"
       continue
     fi
@@ -101,6 +104,8 @@ for entry in "${inputs[@]}"; do
 
   for options in "${unfold_option_sets[@]}"; do
     read -ra args <<<"$options"
+    again=(-seed 0)
+    [[ $options == *"-full_syntax true"* ]] && again+=(-full_syntax true)
     what="$name with -unfold and $options"
     rm -rf prolog smt2 && mkdir prolog smt2
     set +e
@@ -126,13 +131,47 @@ for entry in "${inputs[@]}"; do
       file=${files[i]}
       [[ -e $file ]] || continue
       query=$(basename "$file")
-      if ! "$scrambler" -seed 0 <"smt2/$query" >again.out 2>again.err || ! cmp -s "$file" again.out; then
+      if ! "$scrambler" "${again[@]}" <"smt2/$query" >again.out 2>again.err || ! cmp -s "$file" again.out; then
         fail "$what: query file $query read again differs: $(head -c 200 again.err)"
         break
       fi
     done
     compared=$((compared + 1))
   done
+  echo "counts $compared $refused $failures"
+}
+
+# The inputs are checked in parallel, as many at a time as there are cores.
+jobs=$(nproc)
+running=0
+for entry in "${inputs[@]}"; do
+  name=${entry%%=*} input=${entry#*=}
+  if [[ -n ${not_comparable[$name]:-} ]]; then
+    echo "$name: not compared: ${not_comparable[$name]}"
+    continue
+  fi
+  check_input "$name" "$input" >"$work/runs/$name.log" 2>&1 &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+
+compared=0 refused=0 failures=0
+for entry in "${inputs[@]}"; do
+  name=${entry%%=*}
+  log=$work/runs/$name.log
+  [[ -f $log ]] || continue
+  grep -v '^counts ' "$log" || true
+  if ! counts=$(grep '^counts ' "$log"); then
+    echo "FAIL: $name: the checks of this input ended early"
+    failures=$((failures + 1))
+    continue
+  fi
+  read -r _ c r f <<<"$counts"
+  compared=$((compared + c)) refused=$((refused + r)) failures=$((failures + f))
 done
 
 echo "$compared runs compared, $refused refused alike in both notations, $failures failures"

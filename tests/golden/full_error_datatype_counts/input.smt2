@@ -1,0 +1,1 @@
+(declare-datatypes ((T 0) (U 0)) (((a))))

@@ -1,0 +1,2 @@
+(declare-fun x () Int)
+(assert (match x (((C y y) 1))))

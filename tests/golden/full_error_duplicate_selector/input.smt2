@@ -1,0 +1,1 @@
+(declare-datatype T ((a (s Int)) (b (s Int))))

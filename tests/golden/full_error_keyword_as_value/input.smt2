@@ -1,0 +1,1 @@
+(set-option :k :v)

@@ -1,0 +1,4 @@
+(push 1)
+(check-sat)
+(reset)
+(pop 1)

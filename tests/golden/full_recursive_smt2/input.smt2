@@ -1,0 +1,6 @@
+(set-logic ALL)
+(define-fun-rec fact ((n Int)) Int (ite (<= n 0) 1 (* n (fact (- n 1)))))
+(define-funs-rec ((even ((n Int)) Bool) (odd ((n Int)) Bool)) ((ite (= n 0) true (odd (- n 1))) (ite (= n 0) false (even (- n 1)))))
+(declare-fun k () Int)
+(assert (and (even k) (> k 2) (< (fact k) 100)))
+(check-sat)

@@ -1,0 +1,7 @@
+(set-logic QF_SLIA)
+(declare-fun s () String)
+(declare-fun t () String)
+(assert (= (str.++ s "a""b") (str.++ "\u{48}" t)))
+(assert (distinct s "" "say ""hi""" "back\slash"))
+(assert (< (str.len s) (str.len t) 10))
+(check-sat)

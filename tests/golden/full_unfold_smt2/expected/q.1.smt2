@@ -1,0 +1,7 @@
+(set-logic QF_UF)
+(declare-fun p () Bool)
+(declare-fun q () Bool)
+(declare-fun r () Bool)
+(assert (or p q))
+(assert (or (not p) r))
+(check-sat-assuming (r p (not q) (and r p)))

@@ -1,0 +1,6 @@
+(set-logic QF_LIA)
+(set-option :produce-models true)
+(declare-fun x () Int)
+(declare-fun y () Int)
+(assert (< x y))
+(check-sat)

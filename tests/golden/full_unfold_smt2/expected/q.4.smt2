@@ -1,0 +1,5 @@
+(set-logic QF_LIA)
+(set-option :produce-models true)
+(declare-fun y () Int)
+(assert (< 2 y))
+(check-sat)

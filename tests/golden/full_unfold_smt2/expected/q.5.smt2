@@ -1,0 +1,4 @@
+(set-logic QF_LIA)
+(declare-fun x () Int)
+(assert (> 0 x))
+(check-sat)

@@ -1,0 +1,4 @@
+(declare-fun s () String)
+(check-sat)
+(assert (= s "a"))
+(check-sat)
