@@ -10,18 +10,21 @@ namespace scrambler {
 namespace {
 
 // Place of each command word in the canonical order (smaller first); 0 for
-// the words that have none.
+// the words that have none. Sort definitions share their place with the
+// sort declarations, and constant definitions with function definitions,
+// so that each keeps its order among the others: one may use another that
+// comes before it (a datatype a defined sort, a constant a function).
 constexpr int priority_of(symbol_id w) {
   switch (w) {
     case word::set_info:
     case word::set_logic: return 1;
     case word::declare_sort:
-    case word::declare_datatypes: return 2;
-    case word::define_sort: return 3;
+    case word::declare_datatypes:
+    case word::define_sort: return 2;
     case word::declare_fun:
     case word::declare_const:
     case word::declare_var: return 4;
-    case word::define_const: return 5;
+    case word::define_const:
     case word::define_fun: return 6;
     case word::assert_: return 7;
     case word::check_sat: return 8;

@@ -479,8 +479,7 @@ void write_stored_line(const run_state& run, output& out, const command& c) {
         *name_end++ = mark_byte;
       } else {
         if (quoted) *name_end++ = '\'';
-        name_end =
-            generated_name(name_end, generated <= run.names.placed() ? run.names.image(generated) : generated);
+        name_end = generated_name(name_end, generated <= run.names.placed() ? run.names.image(generated) : generated);
         if (quoted) *name_end++ = '\'';
       }
       out.write(text, static_cast<size_t>(name_end - text));

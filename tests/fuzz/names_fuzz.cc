@@ -1,6 +1,6 @@
 // The names-file reader of -core on its own: any bytes are either refused,
 // writing nothing, or give a summary line that lists each name found once,
-// sorted, and nothing else.
+// sorted (a line break in a name shown as a blank), and nothing else.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string expected = ";; parsed " + std::to_string(sorted.size()) + " names:";
   for (const std::string& name : sorted) {
     if (name.empty()) std::abort();
-    expected += " " + name;
+    // Only a part between bars may hold white space.
+    if (name.find_first_of(" \t\n\r\v\f") != std::string::npos && name.find('|') == std::string::npos) std::abort();
+    expected += ' ';
+    for (char c : name) expected += c == '\n' || c == '\r' ? ' ' : c;
   }
   if (line != expected + "\n") std::abort();
   return 0;

@@ -1,0 +1,7 @@
+(declare-fun y1 () Int)
+(declare-fun y2 () Int)
+(assert (! (< 0 y1) :named a))
+(assert (! (< y1 y2) :named y3))
+(assert (! (< y2 0) :named b))
+(check-sat)
+(get-unsat-core)

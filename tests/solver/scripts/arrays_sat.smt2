@@ -1,0 +1,15 @@
+; answers: sat
+; Arrays from integers to integers: stores, selects and an array equation.
+(set-info :status sat)
+(set-logic QF_ALIA)
+(declare-fun a () (Array Int Int))
+(declare-fun b () (Array Int Int))
+(declare-fun i () Int)
+(declare-fun j () Int)
+(assert (= b (store (store a i 7) j 9)))
+(assert (distinct i j))
+(assert (= (select b i) 7))
+(assert (< (select a j) (select b j)))
+(assert (not (= a b)))
+(check-sat)
+(exit)

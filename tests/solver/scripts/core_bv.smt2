@@ -1,0 +1,18 @@
+; answers: unsat
+; An unsat core among bit-vector assertions, several of them not needed.
+(set-option :produce-unsat-cores true)
+(set-info :status unsat)
+(set-logic QF_BV)
+(declare-fun a () (_ BitVec 8))
+(declare-fun b () (_ BitVec 8))
+(declare-fun c () (_ BitVec 8))
+(assert (! (bvult a b) :named a_below_b))
+(assert (! (bvult b c) :named b_below_c))
+(assert (! (bvugt a #x10) :named a_big))
+(assert (! (= c (bvadd a #x01)) :named c_next))
+(assert (! (bvsle c #x7f) :named c_signed))
+(assert (! (= (bvand b #x01) #x00) :named b_even))
+(assert (bvuge c #x02))
+(check-sat)
+(get-unsat-core)
+(exit)

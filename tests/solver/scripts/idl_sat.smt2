@@ -1,0 +1,16 @@
+; answers: sat
+; Integer difference logic: every atom bounds a difference of two variables.
+(set-info :status sat)
+(set-logic QF_IDL)
+(declare-fun s0 () Int)
+(declare-fun s1 () Int)
+(declare-fun s2 () Int)
+(declare-fun s3 () Int)
+(assert (<= (- s1 s0) 3))
+(assert (>= (- s2 s1) 2))
+(assert (< (- s3 s2) (- 1)))
+(assert (or (<= (- s0 s3) (- 4)) (> (- s2 s0) 10)))
+(assert (distinct s0 s3))
+(assert (and (<= (- s0 s1) 0) (not (= (- s3 s1) 0))))
+(check-sat)
+(exit)

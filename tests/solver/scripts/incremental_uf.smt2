@@ -1,0 +1,21 @@
+; answers: unsat sat unsat
+; Scopes over uninterpreted functions and bit-vectors; a function declared in
+; a popped scope is declared again with another sort.
+(set-logic QF_UFBV)
+(declare-fun x () (_ BitVec 8))
+(declare-fun f ((_ BitVec 8)) (_ BitVec 8))
+(push 1)
+(declare-fun k () (_ BitVec 8))
+(assert (= (f x) k))
+(assert (= (f (bvadd x #x00)) (bvadd k #x01)))
+(check-sat)
+(pop 1)
+(push 1)
+(declare-fun k () Bool)
+(assert (= k (bvugt (f x) x)))
+(assert k)
+(check-sat)
+(assert (= (f x) x))
+(check-sat)
+(pop 1)
+(exit)

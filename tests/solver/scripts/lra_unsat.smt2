@@ -1,0 +1,15 @@
+; answers: unsat
+; A strict cycle x < y < z < x + eps with eps not positive.
+(set-info :status unsat)
+(set-logic QF_LRA)
+(declare-fun x () Real)
+(declare-fun y () Real)
+(declare-fun z () Real)
+(declare-fun eps () Real)
+(assert (< x y))
+(assert (< (- y z) 0.0))
+(assert (> (+ x eps) z))
+(assert (<= (* 2 eps) 0))
+(assert (>= (/ (+ x y z) 3) (- 7.25)))
+(check-sat)
+(exit)

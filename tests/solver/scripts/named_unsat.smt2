@@ -1,0 +1,15 @@
+; answers: unsat
+; Named assertions, and a named subterm inside one of them.
+(set-option :produce-unsat-cores true)
+(set-info :status unsat)
+(set-logic QF_LIA)
+(declare-fun x () Int)
+(declare-fun y () Int)
+(assert (! (> x 10) :named big_x))
+(assert (! (< y 0) :named neg_y))
+(assert (! (or (! (= (+ x y) 3) :named sum3) (< x y)) :named tie))
+(assert (! (>= (* 2 y) (- 10)) :named low_y))
+(assert (> (+ x 1) 0))
+(check-sat)
+(get-unsat-core)
+(exit)

@@ -1,0 +1,16 @@
+; answers: unsat
+; Congruence: equal arguments give equal values, in every argument position.
+(set-info :status unsat)
+(set-logic QF_UF)
+(declare-sort U 0)
+(declare-fun a () U)
+(declare-fun b () U)
+(declare-fun c () U)
+(declare-fun f (U U) U)
+(declare-fun q (U) Bool)
+(assert (= a b))
+(assert (=> (q (f a c)) (q (f c a))))
+(assert (q (f b c)))
+(assert (not (q (f c b))))
+(check-sat)
+(exit)

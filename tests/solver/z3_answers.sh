@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Runs z3 on every script under scripts/ and on what scrambler makes of it,
+# written as SMT-LIB (-format smt2), and checks that z3 answers the same.
+#
+#   z3_answers.sh SCRAMBLER SCRIPTS_DIR WORK_DIR
+#
+# z3's answers to the original must be those its first line names (see
+# z3.sh). Each script is scrambled with every seed under every option set
+# below, and once with -seed 0; z3 must give the same sat/unsat/unknown lines
+# in the same order and report no error it does not report on the original
+# (errors are compared without their positions). With -unfold, query file q
+# alone must hold one check-sat, answered as the original's q-th; such a file
+# keeps what was in scope, a get-value after an earlier check-sat too, and
+# z3's complaint that there is no model (or proof, or core) yet is no fault.
+#
+# The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
+# when z3 is not installed.
+
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+  echo "usage: $0 SCRAMBLER SCRIPTS_DIR WORK_DIR" >&2
+  exit 2
+fi
+# shellcheck source-path=SCRIPTDIR source=z3.sh
+. "$(dirname "$0")/z3.sh"
+require_z3
+
+scrambler=$(absolute "$1") scripts=$(absolute "$2") work=$(absolute "$3")
+
+option_sets=(
+  ""
+  "-term_annot false"
+  "-sort"
+  "-scramble_named_annot true -lift_named_annot true"
+)
+unfold_seeds=(1 12345)
+
+rm -rf "$work"
+mkdir -p "$work"
+
+# check_output LABEL OUTPUT WANTED [unfolded]: z3 on the scrambled OUTPUT
+# answers WANTED and reports no error beyond those of the original (and, in
+# a query file, those of a get- command before its check-sat).
+check_output() {
+  local label=$1 output=$2 wanted=$3 unfolded=${4:-} error
+  local -a kept
+  run_z3 "$output" "$output.z3"
+  [ "$z3_answers" = "$wanted" ] || fail "$label: z3 answers '$z3_answers' where the original gets '$wanted'"
+  subtract_errors "${original_errors[@]}"
+  if [ -n "$unfolded" ]; then
+    kept=()
+    for error in "${new_errors[@]}"; do
+      case $error in *"is not available"* | *"not enabled"*) ;; *) kept+=("$error") ;; esac
+    done
+    new_errors=("${kept[@]}")
+  fi
+  [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
+}
+
+# scramble LABEL SCRIPT OUTPUT OPTIONS...: scrambler must take the script.
+scramble() {
+  local label=$1 script=$2 output=$3
+  shift 3
+  if ! "$scrambler" "$@" -format smt2 <"$script" >"$output" 2>"$output.err"; then
+    fail "$label: scrambler failed: $(summarise "$output.err")"
+    return 1
+  fi
+}
+
+# check_script SCRIPT DIR: every run of one script, its files under DIR.
+# After a run where z3 ran out of time the others are not made, to keep a
+# fault from costing z3's time limit hundreds of times.
+check_script() {
+  local script=$1 dir=$2 name declared original seed options label output unfold_dir q
+  local -a wanted files
+  name=$(basename "$script" .smt2)
+  declared=$(declared_answers "$script")
+  if [ -z "$declared" ]; then
+    fail "$name: the first line names no answers"
+    return
+  fi
+  run_z3 "$script" "$dir/original.z3"
+  original=$z3_answers
+  original_errors=("${z3_errors[@]}")
+  if [ "$original" != "$declared" ]; then
+    fail "$name: z3 answers '$original' on the original, its first line says '$declared'"
+    return
+  fi
+
+  for seed in 0 "${seeds[@]}"; do
+    for options in "${option_sets[@]}"; do
+      [ "$seed" = 0 ] && [ -n "$options" ] && continue
+      label="$name, -seed $seed${options:+ $options}"
+      output=$dir/seed$seed${options// /}.smt2
+      # shellcheck disable=SC2086  # the options are words
+      scramble "$label" "$script" "$output" -seed "$seed" $options || continue
+      check_output "$label" "$output" "$original"
+      runs=$((runs + 1))
+      if $z3_timed_out; then return; fi
+    done
+  done
+
+  read -r -a wanted <<<"$original"
+  for seed in "${unfold_seeds[@]}"; do
+    label="$name, -seed $seed -unfold"
+    unfold_dir=$dir/unfold$seed
+    mkdir -p "$unfold_dir"
+    scramble "$label" "$script" "$unfold_dir/stdout" -seed "$seed" -unfold "$unfold_dir/query" || continue
+    files=("$unfold_dir"/query.*.smt2)
+    [ -f "${files[0]}" ] || files=()
+    if [ ${#files[@]} -ne ${#wanted[@]} ]; then
+      fail "$label: ${#files[@]} query files for ${#wanted[@]} check-sat commands"
+      continue
+    fi
+    for q in "${!files[@]}"; do
+      check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}" unfolded
+      queries=$((queries + 1))
+      if $z3_timed_out; then return; fi
+    done
+  done
+}
+
+scripts_seen=0 runs=0 queries=0
+for script in "$scripts"/*.smt2; do
+  [ -f "$script" ] || continue
+  scripts_seen=$((scripts_seen + 1))
+  dir=$work/$(basename "$script" .smt2)
+  mkdir -p "$dir"
+  check_script "$script" "$dir"
+  if $z3_timed_out; then
+    echo "  (z3 ran out of its $z3_seconds s on the run above: the other runs of this script are left out)"
+  fi
+done
+
+[ "$scripts_seen" -gt 0 ] || fail "no scripts in $scripts"
+echo "$scripts_seen scripts: $runs scrambled runs and $queries unfolded query files answered by z3"
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failures; the files of each run are under $work"
+  exit 1
+fi
+echo "z3 answers every scrambled script as its original"
