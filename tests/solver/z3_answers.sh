@@ -2,7 +2,9 @@
 # Runs z3 on every script under scripts/ and on what scrambler makes of it,
 # written as SMT-LIB (-format smt2), and checks that z3 answers the same.
 #
-#   z3_answers.sh SCRAMBLER SCRIPTS_DIR WORK_DIR
+#   z3_answers.sh SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]
+#
+# The OPTIONs go to every run of scrambler (-full_syntax true, say).
 #
 # z3's answers to the original must be those its first line names (see
 # z3.sh). Each script is scrambled with every seed under every option set
@@ -18,8 +20,8 @@
 
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 SCRAMBLER SCRIPTS_DIR WORK_DIR" >&2
+if [ $# -lt 3 ]; then
+  echo "usage: $0 SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]" >&2
   exit 2
 fi
 # shellcheck source-path=SCRIPTDIR source=z3.sh
@@ -27,6 +29,8 @@ fi
 require_z3
 
 scrambler=$(absolute "$1") scripts=$(absolute "$2") work=$(absolute "$3")
+shift 3
+extra=("$@")
 
 option_sets=(
   ""
@@ -62,7 +66,7 @@ check_output() {
 scramble() {
   local label=$1 script=$2 output=$3
   shift 3
-  if ! "$scrambler" "$@" -format smt2 <"$script" >"$output" 2>"$output.err"; then
+  if ! "$scrambler" "$@" "${extra[@]}" -format smt2 <"$script" >"$output" 2>"$output.err"; then
     fail "$label: scrambler failed: $(summarise "$output.err")"
     return 1
   fi

@@ -1,0 +1,15 @@
+; answers: sat unsat sat
+; reset forgets the declarations and the open scope
+(set-logic QF_LIA)
+(declare-fun x () Int)
+(declare-fun y () Int)
+(assert (< x y))
+(check-sat)
+(push)
+(assert (< y x))
+(check-sat)
+(reset)
+(set-logic QF_LIA)
+(declare-fun x () Bool)
+(assert x)
+(check-sat)
