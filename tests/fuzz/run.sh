@@ -25,7 +25,7 @@ mkdir -p "$build/corpus/scrambler" "$build/corpus/names" "$findings"
 if [[ -z $(ls -A "$build/corpus/scrambler") ]]; then
   n=0
   for input in "$root"/tests/golden/*/input.smt2 "$root"/examples/*.smt2; do
-    for options in '\x00\x07' '\x05\x13' '\x48\x21' '\x9a\x05' '\xd9\x16' '\x00\x87' '\x9b\x85' '\x58\xa1'; do
+    for options in '\x00\x07' '\x05\x13' '\x48\x21' '\x9a\x05' '\xd9\x16' '\x00\x87' '\x9b\x85' '\x58\xa1' '\x00\x47' '\x9a\xc5'; do
       n=$((n + 1))
       { printf "$options"; cat "$input"; } >"$build/corpus/scrambler/seed$n"
     done

@@ -15,7 +15,8 @@
 //   byte 1: the seed; with -unfold, bits 0-1 -unfold_start and 2-3
 //           -unfold_end (0: no bound); with -core, bit 4 which of the
 //           script's :named names the names file lists, bit 5 a names
-//           file of another form; bit 7 -format smt2
+//           file of another form; bit 6 -full_syntax true; bit 7 -format
+//           smt2
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -166,6 +167,7 @@ settings options_from(uint8_t first, uint8_t second, std::string_view script) {
       options.seed_value = 1 + second;  // as a clock would
   }
   if (second & 128) options.format = notation::smt2;
+  options.full_syntax = (second & 64) != 0;
   options.keep_annotations = !(first & 4);
   options.scramble_named_annot = first & 8;
   options.lift_named_annot = first & 16;
@@ -253,6 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first.status != 0 || echoes(script)) return 0;
   settings again;
   again.no_scramble = true;
+  again.full_syntax = options.full_syntax;
   auto read_again = [&](const std::string& text, const std::string& expected, const std::string& where) {
     outcome o = run_once(again, text);
     if (o.status != 0) finding("SMT-LIB output that is refused", where + ": " + o.message);
