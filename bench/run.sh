@@ -228,29 +228,36 @@ for entry in "${scripts[@]}"; do
   fi
 done
 
-# The two notations on the same scripts, in turn, the fastest of each.
+# The two notations on the same scripts, and the reader of the whole
+# language on these classic ones, in turn, the fastest of each.
 echo
-echo "Both notations, scrambler -seed $seed -format prolog and -format smt2, each"
-echo "the fastest of $repeat runs in turn (ratio = smt2 / prolog wall time):"
-printf '%-28s | %9s | %9s | %s\n' file prolog smt2 ratio
+echo "Both notations, scrambler -seed $seed -format prolog and -format smt2, and"
+echo "-format prolog -full_syntax true, each the fastest of $repeat runs in turn"
+echo "(ratios = smt2 / prolog and full / prolog wall time):"
+printf '%-28s | %9s | %9s | %9s | %-19s | %s\n' file prolog smt2 full "smt2 ratio" "full ratio"
 for entry in "${scripts[@]}"; do
   file=${entry%%|*}
   [[ ${scrambler_status[$file]} == 0 ]] || continue
-  p_wall="" m_wall=""
+  p_wall="" m_wall="" f_wall=""
   for ((round = 0; round < repeat; ++round)); do
     run "$file" "$scrambler" -seed "$seed" -format prolog
     p_wall=$(awk -v a="$p_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
     run "$file" "$scrambler" -seed "$seed" -format smt2
-    if [[ $status != 0 ]]; then
-      echo "bench: scrambler -format smt2 failed on $(basename "$file") with status $status" >&2
-      failures=$((failures + 1))
-      break
-    fi
+    m_status=$status
     m_wall=$(awk -v a="$m_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    run "$file" "$scrambler" -seed "$seed" -format prolog -full_syntax true
+    f_status=$status
+    f_wall=$(awk -v a="$f_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    if [[ $m_status != 0 || $f_status != 0 ]]; then
+      echo "bench: scrambler failed on $(basename "$file") with -format smt2 ($m_status) or -full_syntax true ($f_status)" >&2
+      failures=$((failures + 1))
+      continue 2
+    fi
   done
-  [[ -n $m_wall ]] || continue
-  printf '%-28s | %7.3f s | %7.3f s | %s\n' "$(basename "$file" .smt2)" "$p_wall" "$m_wall" \
-    "$(target "$(awk -v m="$m_wall" -v p="$p_wall" 'BEGIN { print m / p }')" 1)"
+  printf '%-28s | %7.3f s | %7.3f s | %7.3f s | %-19s | %s\n' "$(basename "$file" .smt2)" \
+    "$p_wall" "$m_wall" "$f_wall" \
+    "$(target "$(awk -v m="$m_wall" -v p="$p_wall" 'BEGIN { print m / p }')" 1)" \
+    "$(target "$(awk -v f="$f_wall" -v p="$p_wall" 'BEGIN { print f / p }')" 1.05)"
 done
 
 echo
