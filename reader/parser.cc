@@ -107,12 +107,12 @@ enum part : uint8_t {
   sort_params,  // "(" SYMBOL* ")"
   term_list,    // "(" term+ ")"
   // Of the whole language only.
-  string_part,     // STRING
-  assumptions,     // "(" term* ")", permuted
-  datatype_part,   // a datatype declaration
-  sort_decs,       // "(" ("(" NAME NUMERAL ")")+ ")"
-  datatype_list,   // "(" datatype+ ")"
-  function_decs,   // "(" ("(" NAME params sort ")")+ ")"
+  string_part,    // STRING
+  assumptions,    // "(" term* ")", permuted
+  datatype_part,  // a datatype declaration
+  sort_decs,      // "(" ("(" NAME NUMERAL ")")+ ")"
+  datatype_list,  // "(" datatype+ ")"
+  function_decs,  // "(" ("(" NAME params sort ")")+ ")"
 };
 
 struct command_shape {
@@ -226,36 +226,36 @@ enum state : uint8_t {
   sort_args_next,  // a sort or ")"
   close_keep,      // ")" ends the frame and leaves its operand as it is
   // Of the whole language only.
-  list_assumptions,  // term* ")", permuted at the end
-  match_term,        // the term a match looks at
-  match_list,        // "(" of its cases
-  match_close,       // ")"
-  cases_next,        // "(" of a case, or ")"; the flag says whether one is needed
-  case_pattern,      // SYMBOL or "(" of a pattern
-  case_term,         // the term of a case
-  case_close,        // ")"
-  pattern_head,      // the constructor of a pattern
-  pattern_symbols,   // SYMBOL, or ")" after the first
-  datatype_open,     // after "(" of a datatype: "par" or "(" of its first constructor
-  par_list,          // "(" of the parameters of par
-  par_constructors,  // "(" of its constructors
-  par_close,         // ")"
-  constructors_next, // "(" of a constructor, or ")"; the flag says whether one is needed
-  constructor_name,  // NAME of a constructor
-  selectors_next,    // "(" of a selector, or ")"
-  selector_name,     // NAME of a selector
-  selector_sort,     // its sort
-  selector_close,    // ")"
-  sort_decs_next,    // "(" of a sort declaration, or ")"; the flag says whether one is needed
-  sort_dec_name,     // NAME of a datatype
-  sort_dec_arity,    // NUMERAL
-  sort_dec_close,    // ")"
-  datatypes_next,    // "(" of a datatype, or ")"; the flag says whether one is needed
-  fun_decs_next,     // "(" of a function declaration, or ")"; the flag says whether one is needed
-  fun_dec_name,      // NAME of a function
-  fun_dec_params,    // "(" of its parameters
-  fun_dec_sort,      // its sort
-  fun_dec_close,     // ")"
+  list_assumptions,   // term* ")", permuted at the end
+  match_term,         // the term a match looks at
+  match_list,         // "(" of its cases
+  match_close,        // ")"
+  cases_next,         // "(" of a case, or ")"; the flag says whether one is needed
+  case_pattern,       // SYMBOL or "(" of a pattern
+  case_term,          // the term of a case
+  case_close,         // ")"
+  pattern_head,       // the constructor of a pattern
+  pattern_symbols,    // SYMBOL, or ")" after the first
+  datatype_open,      // after "(" of a datatype: "par" or "(" of its first constructor
+  par_list,           // "(" of the parameters of par
+  par_constructors,   // "(" of its constructors
+  par_close,          // ")"
+  constructors_next,  // "(" of a constructor, or ")"; the flag says whether one is needed
+  constructor_name,   // NAME of a constructor
+  selectors_next,     // "(" of a selector, or ")"
+  selector_name,      // NAME of a selector
+  selector_sort,      // its sort
+  selector_close,     // ")"
+  sort_decs_next,     // "(" of a sort declaration, or ")"; the flag says whether one is needed
+  sort_dec_name,      // NAME of a datatype
+  sort_dec_arity,     // NUMERAL
+  sort_dec_close,     // ")"
+  datatypes_next,     // "(" of a datatype, or ")"; the flag says whether one is needed
+  fun_decs_next,      // "(" of a function declaration, or ")"; the flag says whether one is needed
+  fun_dec_name,       // NAME of a function
+  fun_dec_params,     // "(" of its parameters
+  fun_dec_sort,       // its sort
+  fun_dec_close,      // ")"
 };
 
 // Frame flags.
@@ -291,7 +291,6 @@ symbol_id reserved_word(const token& t) {
 }  // namespace
 
 parser::parser(run_state& run, scanner& in) : run_(run), in_(in), full_(run.options.full_syntax) {}
-
 
 void parser::syntax_error() { fail(run_.out, "ERROR: syntax error"); }
 

@@ -74,10 +74,12 @@ TEST(Parser, BuildsTheTreesOfTheWholeLanguage) {
       {"(assert (= s \"x\"))", "['assert',['=','s','\"x\"']]\n"},
       {"(assert (match l ((nil 0) ((cons h t) h))))",
        "['assert',['match','l',[['nil','0'],[['cons','h','t'],'h']]]]\n"},
-      {"(assert (lambda ((y Int) (x Int)) (+ x y)))", "['assert',['lambda',[['y','Int'],['x','Int']],['+','x','y']]]\n"},
+      {"(assert (lambda ((y Int) (x Int)) (+ x y)))",
+       "['assert',['lambda',[['y','Int'],['x','Int']],['+','x','y']]]\n"},
       {"(assert ((_ is cons) l))(assert (= (_ char #x41) (_ bv5 8 #b1)))",
        "['assert',[['_','is','cons'],'l']]\n['assert',['=',['_','char','#x41'],['_','bv5','8','#b1']]]\n"},
-      {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))", "['declare-fun','f',[['->','Int','Bool']],[['_','A','2'],'Int']]\n"},
+      {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))",
+       "['declare-fun','f',[['->','Int','Bool']],[['_','A','2'],'Int']]\n"},
       {"(assert (! p :a :named n :b))", "['assert',['!','p',':a',':named','n',':b']]\n"},
   };
   for (const auto& c : cases) {
