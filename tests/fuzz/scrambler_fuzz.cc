@@ -115,14 +115,14 @@ outcome run_once(const settings& options, std::string_view script) {
 
 // Whether scanning the script copies any byte to the output (bytes that
 // begin no token): such bytes stand between the lines, which are then no
-// terms.
-bool echoes(std::string_view script) {
+// terms. `full`: as the whole language is scanned.
+bool echoes(std::string_view script, bool full) {
   int input = file_holding(script);
   int output = file_holding("");
   {
     symbol_pool pool;
     scrambler::output out(output, "ERROR writing output: ");
-    scanner in(input, pool, out);
+    scanner in(input, pool, out, full);
     while (in.next().kind != end_of_input) {
     }
     out.flush();
@@ -240,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name.ends_with(".tmp")) finding("a temporary query file was left", name);
   }
   if (options.format == notation::prolog) {
-    if (first.status == 0 && !echoes(script)) {
+    if (first.status == 0 && !echoes(script, options.full_syntax)) {
       check_terms(first.written, options, "standard output");
       for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
     }
@@ -252,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   outcome terms = run_once(in_terms, script);
   if (terms.status != first.status || terms.message != first.message)
     finding("the notations end differently", std::to_string(first.status) + " " + first.message);
-  if (first.status != 0 || echoes(script)) return 0;
+  if (first.status != 0 || echoes(script, options.full_syntax)) return 0;
   settings again;
   again.no_scramble = true;
   again.full_syntax = options.full_syntax;
