@@ -258,6 +258,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   again.full_syntax = options.full_syntax;
   auto read_again = [&](const std::string& text, const std::string& expected, const std::string& where) {
     outcome o = run_once(again, text);
+    // A query file has no scopes: a name the script declared again in an
+    // inner scope (which the reader lets pass, SMT-LIB not) is a duplicate.
+    if (options.unfold && starts_with(o.message, "ERROR duplicate name declaration at top-level: ")) return;
     if (o.status != 0) finding("SMT-LIB output that is refused", where + ": " + o.message);
     if (o.written != expected) finding("SMT-LIB output read again gives other terms", where);
   };
