@@ -51,14 +51,21 @@ fuzz() {
     -dict="$root/tests/fuzz/smtlib.dict" -artifact_prefix="$findings/$target-" "${fork[@]}" \
     "$build/corpus/${target%_fuzz}" >"$log" 2>&1
   status=$?
-  local runs rate
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-  if [[ -z $runs ]]; then # -fork prints its progress lines only
-    runs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
-    rate=$(awk -v r="${runs:-0}" -v t="$time" 'BEGIN { printf "%d", r / t }')
+  local runs rate line elapsed=$time
+  if ((jobs > 1)); then
+    # -fork's own progress lines count every job's executions; the final
+    # statistics in its log are those of one job.
+    line=$(grep -E '^#[0-9]+: cov' "$log" | tail -n 1)
+    runs=${line%%:*}
+    runs=${runs#\#}
+    elapsed=$(sed -n 's/.* time: \([0-9]*\)s.*/\1/p' <<<"$line")
+    [[ -n $elapsed && $elapsed != 0 ]] || elapsed=$time
+    rate=$(awk -v r="${runs:-0}" -v t="$elapsed" 'BEGIN { printf "%d", r / t }')
+  else
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
   fi
-  echo "$target: ${runs:-?} executions in about $time s, ${rate:-?} per second ($(ls "$build/corpus/${target%_fuzz}" | wc -l) inputs in the corpus)"
+  echo "$target: ${runs:-?} executions in about $elapsed s, ${rate:-?} per second ($(ls "$build/corpus/${target%_fuzz}" | wc -l) inputs in the corpus)"
   if ((status != 0)) || ls "$findings/$target-"* >/dev/null 2>&1; then
     echo "$target: FOUND something (status $status); reproducers in $findings, log in $log" >&2
     grep -E -m 5 'finding:|ERROR: |SUMMARY' "$log" >&2
