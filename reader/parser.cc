@@ -113,6 +113,7 @@ enum part : uint8_t {
   sort_decs,      // "(" ("(" NAME NUMERAL ")")+ ")"
   datatype_list,  // "(" datatype+ ")"
   function_decs,  // "(" ("(" NAME params sort ")")+ ")"
+  function_bodies,  // "(" term+ ")", each with its function's parameters in scope
 };
 
 struct command_shape {
@@ -161,7 +162,7 @@ constexpr command_shape shapes[last_full_reserved + 1] = {
     /* declare-datatype */ {true, true, {name, datatype_part}},
     /* declare-sort-parameter */ {true, true, {name}},
     /* define-fun-rec */ {true, true, {name, param_list, sort, term}},
-    /* define-funs-rec */ {true, true, {function_decs, term_list}},
+    /* define-funs-rec */ {true, true, {function_decs, function_bodies}},
     /* echo */ {true, true, {string_part}},
     /* get-option */ {true, true, {keyword_part}},
     /* get-unsat-assumptions */ {true, true, {}},
@@ -256,6 +257,7 @@ enum state : uint8_t {
   fun_dec_params,     // "(" of its parameters
   fun_dec_sort,       // its sort
   fun_dec_close,      // ")"
+  fun_bodies_next,  // the next body, or ")" after the first
 };
 
 // Frame flags.
@@ -263,6 +265,7 @@ constexpr uint8_t needs_one = 1;       // a list that must not be empty
 constexpr uint8_t allows_bv = 2;       // "(" "_" may begin a bit-vector literal
 constexpr uint8_t standard_form = 4;   // declare-datatypes in the standard form
 constexpr uint8_t bare_attribute = 8;  // an annotation holds an attribute without a value
+constexpr uint8_t body_open = 16;      // the parameters of the body being read are in scope
 
 bool is_literal(int kind) {
   return kind == numeral || kind == decimal_literal || kind == binary_literal || kind == hex_literal;
@@ -454,7 +457,7 @@ parser::outcome parser::read_command() {
         if (t.kind == right_paren) {
           reduce(word::none, true);
         } else if (t.kind == symbol) {
-          run_.names.declare(t.id);
+          declare_sort_name(t.id);
           operands_.push_back(leaf(t.id));
         } else {
           syntax_error();
@@ -850,7 +853,7 @@ parser::outcome parser::read_command() {
         break;
       case constructor_name:
         if (t.kind != symbol) syntax_error();
-        pending_.push_back(t.id);
+        pending_.push_back({t.id, t.id});
         operands_.push_back(leaf(t.id));
         f.state = selectors_next;
         break;
@@ -865,7 +868,7 @@ parser::outcome parser::read_command() {
         break;
       case selector_name:
         if (t.kind != symbol) syntax_error();
-        pending_.push_back(t.id);
+        pending_.push_back({t.id, t.id});
         operands_.push_back(leaf(t.id));
         f.state = selector_sort;
         break;
@@ -891,7 +894,7 @@ parser::outcome parser::read_command() {
         break;
       case sort_dec_name:
         if (t.kind != symbol) syntax_error();
-        pending_.push_back(t.id);
+        pending_.push_back({run_.names.sort_key(t.id), t.id});
         operands_.push_back(leaf(t.id));
         f.state = sort_dec_arity;
         break;
@@ -923,7 +926,7 @@ parser::outcome parser::read_command() {
         break;
       case fun_dec_name:
         if (t.kind != symbol) syntax_error();
-        pending_.push_back(t.id);
+        pending_.push_back({t.id, t.id});
         operands_.push_back(leaf(t.id));
         f.state = fun_dec_params;
         break;
@@ -946,8 +949,70 @@ parser::outcome parser::read_command() {
         reduce(word::none, true);
         break;
       }
+      case fun_bodies_next: {
+        size_t read = operands_.size() - f.base;
+        if (f.flags & body_open) {
+          f.flags &= ~body_open;
+          run_.names.pop(body_scopes(read - 1, false));
+        }
+        if (t.kind == right_paren && read != 0) {
+          reduce(word::none, true);
+          break;
+        }
+        f.flags |= body_open;
+        body_scopes(read, true);
+        if (t.kind == symbol) {
+          // The token was read before its parameter was declared.
+          token body = t;
+          body.binding = run_.names.get(t.id);
+          begin_term(body);
+        } else {
+          begin_term(t);
+        }
+        break;
+      }
     }
   }
+}
+
+uint32_t parser::body_scopes(size_t i, bool open) {
+  // The command's first operand is the list of function declarations, each
+  // its name, its parameters and its sort.
+  const node& declarations = operands_[frames_[frames_.size() - 2].base];
+  if (i >= declarations.children()) return 0;  // more bodies than functions: refused at the end
+  const node& params = run_.trees[run_.trees[declarations.first + i].first + 1];
+  if (open) {
+    for (uint32_t k = 0; k < params.children(); ++k) {
+      run_.names.push(1);
+      run_.names.declare(run_.trees[params.first + k].symbol);
+    }
+  }
+  return params.children();
+}
+
+void parser::declare_sort_name(symbol_id id) {
+  if (full_) {
+    run_.names.declare(run_.names.sort_key(id), id);
+  } else {
+    run_.names.declare(id);
+  }
+}
+
+bool parser::arities_match(const node& sorts, const node& datatypes) const {
+  for (uint32_t i = 0; i < sorts.children(); ++i) {
+    const node& arity = run_.trees[run_.trees[sorts.first + i].first];
+    std::string_view text = arity.literal ? run_.trees.literal_text(arity) : run_.pool.text(arity.symbol);
+    const node& datatype = run_.trees[datatypes.first + i];
+    uint64_t params = datatype.is(run_.names.get(word::par)) ? run_.trees[datatype.first].children() : 0;
+    uint64_t value = 0;
+    for (char c : text) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<uint64_t>(c - '0');
+      if (value > params) return false;
+    }
+    if (value != params) return false;
+  }
+  return true;
 }
 
 bool parser::full_index(const token& t) {
@@ -1046,6 +1111,10 @@ void parser::command_part(frame& f, const token& t) {
       if (t.kind != left_paren) syntax_error();
       open(fun_decs_next, word::none, needs_one);
       break;
+    case function_bodies:
+      if (t.kind != left_paren) syntax_error();
+      open(fun_bodies_next);
+      break;
     case done: break;
   }
 }
@@ -1076,17 +1145,27 @@ void parser::finish_command() {
       break;
     case word::declare_datatypes:
     case word::define_funs_rec:
-      // As many datatypes as declared sorts, as many bodies as functions.
+      // As many datatypes as declared sorts, each with as many parameters
+      // as its arity says, and as many bodies as functions.
       if (word == word::define_funs_rec || (f.flags & standard_form)) {
         if (parts[0].children() != parts[1].children()) syntax_error();
       }
+      if ((f.flags & standard_form) && !arities_match(parts[0], parts[1])) syntax_error();
       break;
     case word::reset:
     case word::reset_assertions: run_.names.forget_declarations(); break;
     default: break;
   }
-  if (shape_of(f.symbol, f.flags).parts[0] == name) run_.names.declare(parts[0].symbol);
-  for (symbol_id declared : pending_) run_.names.declare(declared);
+  if (shape_of(f.symbol, f.flags).parts[0] == name) {
+    bool sort = word == word::declare_sort || word == word::define_sort || word == word::declare_datatype ||
+                word == word::declare_datatypes || word == word::declare_sort_parameter;
+    if (sort) {
+      declare_sort_name(parts[0].symbol);
+    } else {
+      run_.names.declare(parts[0].symbol);
+    }
+  }
+  for (const pending_name& declared : pending_) run_.names.declare(declared.key, declared.shown);
   if (word != word::get_info) {
     node command = make(run_.names.get(word), f.base, true);
     root_ = run_.trees.add_children(&command, 1);

@@ -53,6 +53,14 @@ class parser {
   // An index of the whole language other than a numeral, pushed; false if
   // `t` is none.
   bool full_index(const token& t);
+  // Declares a sort name: in a namespace of its own in the whole language,
+  // with the functions' in the classic one.
+  void declare_sort_name(symbol_id id);
+  // With `open`, opens the scopes of the parameters of function `i` of the
+  // define-funs-rec being read; returns their number.
+  uint32_t body_scopes(size_t i, bool open);
+  // Whether each datatype has the number of parameters its sort declares.
+  bool arities_match(const node& sorts, const node& datatypes) const;
   void finish_command();
 
   node literal(const token& t);
@@ -86,8 +94,13 @@ class parser {
   std::string level_text_;  // its numeral, for the message when it is too large
   bool full_;               // the whole language, not the classic subset
   // Names declared after the command's NAME once it is complete:
-  // constructors, selectors, datatypes, functions of define-funs-rec.
-  std::vector<symbol_id> pending_;
+  // constructors, selectors, datatypes, functions of define-funs-rec; each
+  // under its key (name_table::sort_key for a sort), shown by its name.
+  struct pending_name {
+    symbol_id key;
+    symbol_id shown;
+  };
+  std::vector<pending_name> pending_;
 };
 
 }  // namespace scrambler

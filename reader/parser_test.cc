@@ -81,11 +81,22 @@ TEST(Parser, BuildsTheTreesOfTheWholeLanguage) {
       {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))",
        "['declare-fun','f',[['->','Int','Bool']],[['_','A','2'],'Int']]\n"},
       {"(assert (! p :a :named n :b))", "['assert',['!','p',':a',':named','n',':b']]\n"},
+      // Sorts have names of their own.
+      {"(declare-datatype D ((D (s Int))))(declare-sort A 0)(declare-fun A () A)",
+       "['declare-datatype','D',[['D',['s','Int']]]]\n['declare-sort','A','0']\n['declare-fun','A',[],'A']\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
     EXPECT_EQ(test_run(c.input, test_run::full()).read_all(), c.expected);
   }
+}
+
+TEST(Parser, EachRecursiveBodySeesItsOwnParameters) {
+  test_run run("(define-funs-rec ((h ((a Int)) Int) (g ((b Int)) Int)) (a (+ b a)))", test_run::full());
+  // a, renamed as an annotation name, reads as its replacement outside h.
+  run.state.names.bind(run.state.pool.intern("a"), run.state.pool.intern("y1"));
+  EXPECT_EQ(run.read_all(), "['define-funs-rec',[['h',[['a','Int']],'Int'],['g',[['b','Int']],'Int']],['a',['+','b','y1']]]\n");
+  EXPECT_EQ(run.state.names.open_scopes(), 0u);
 }
 
 TEST(Parser, ResetForgetsTheDeclarationsAndScopes) {
@@ -98,6 +109,10 @@ TEST(Parser, ResetForgetsTheDeclarationsAndScopes) {
                                   "['declare-fun','a',[],'Int']\n['declare-fun','b',[],'Int']\n");
     EXPECT_EQ(run.state.names.open_scopes(), 0u);
   }
+  // A replaced annotation name is forgotten too.
+  test_run run("(reset)(declare-fun a () Bool)", test_run::full());
+  run.state.names.bind(run.state.pool.intern("a"), run.state.pool.intern("y1"));
+  EXPECT_EQ(run.read_all(), "['reset']\n['declare-fun','a',[],'Bool']\n");
 }
 
 TEST(Parser, ReadsOneCommandPerCall) {
@@ -191,12 +206,15 @@ TEST(ParserDeathTest, ErrorsOfTheWholeLanguage) {
       {"(push x)", "ERROR: syntax error"},
       {"(declare-datatype T ((a) (a)))", "ERROR duplicate name declaration at top-level: a"},
       {"(declare-datatype T ((a (s Int)) (b (s Int))))", "ERROR duplicate name declaration at top-level: s"},
-      {"(declare-datatype T ((T)))", "ERROR duplicate name declaration at top-level: T"},
       {"(declare-datatype T (par (X X) ((a))))", "ERROR duplicate name declaration: X"},
       {"(define-funs-rec ((f () Int) (f () Int)) (1 2))", "ERROR duplicate name declaration at top-level: f"},
       {"(assert (match x (((C y y) 1))))", "ERROR duplicate name declaration: y"},
       {"(declare-sort-parameter A)(declare-sort A 0)", "ERROR duplicate name declaration at top-level: A"},
       {"(push)(reset)(pop)", "ERROR pop command over an empty stack"},
+      {"(declare-datatypes ((L 1)) (((nil))))", "ERROR: syntax error"},
+      {"(declare-datatypes ((L 0)) ((par (T) ((nil)))))", "ERROR: syntax error"},
+      {"(declare-sort A 0)(declare-datatype A ((c)))", "ERROR duplicate name declaration at top-level: A"},
+      {"(declare-datatypes ((A 0) (A 0)) (((a)) ((b))))", "ERROR duplicate name declaration at top-level: A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);

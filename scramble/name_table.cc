@@ -19,14 +19,18 @@ uint32_t& name_table::mark_of(symbol_id id) {
 }
 
 void name_table::bind(symbol_id id, symbol_id target) {
-  mark_of(id) |= bound_bit;
+  uint32_t& mark = mark_of(id);
+  if (!(mark & bound_bit)) bound_.push_back(id);
+  mark |= bound_bit;
   pool_.set_binding(id, target);
 }
 
-void name_table::declare(symbol_id id) {
+symbol_id name_table::sort_key(symbol_id id) { return pool_.intern(std::string("\x01").append(pool_.text(id))); }
+
+void name_table::declare(symbol_id id, symbol_id shown) {
   if (scopes_.empty()) {
     if (bound(id)) {
-      fail(pending_, std::string("ERROR duplicate name declaration at top-level: ").append(pool_.text(id)));
+      fail(pending_, std::string("ERROR duplicate name declaration at top-level: ").append(pool_.text(shown)));
     }
     bind(id, id);
     return;
@@ -40,7 +44,7 @@ void name_table::declare(symbol_id id) {
   uint32_t depth = static_cast<uint32_t>(scopes_.size());
   uint32_t& mark = mark_of(id);
   if ((mark & ~bound_bit) == depth) {
-    fail(pending_, std::string("ERROR duplicate name declaration: ").append(pool_.text(id)));
+    fail(pending_, std::string("ERROR duplicate name declaration: ").append(pool_.text(shown)));
   }
   undo_.push_back({id, pool_.binding(id), mark});
   mark = bound_bit | depth;
@@ -88,10 +92,12 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
 
 void name_table::forget_declarations() {
   pop(open_scopes());
-  // What is left bound to itself was declared at top level.
-  for (symbol_id id = 0; id < marks_.size(); ++id) {
-    if ((marks_[id] & bound_bit) && pool_.binding(id) == id) marks_[id] = 0;
+  for (symbol_id id : bound_) {
+    marks_[id] = 0;
+    pool_.set_binding(id, id);
   }
+  bound_.clear();
+  bound_.release();
 }
 
 uint64_t name_table::open_scopes() const {

@@ -30,8 +30,14 @@ class name_table {
   // Binds `id` to `target`.
   void bind(symbol_id id, symbol_id target);
   // Declares `id` in the innermost open scope, or at top level; a duplicate
-  // ends the run with its message.
-  void declare(symbol_id id);
+  // ends the run with its message, which names `shown` (`id` itself unless
+  // `id` is a key that stands for another name, see sort_key).
+  void declare(symbol_id id) { declare(id, id); }
+  void declare(symbol_id id, symbol_id shown);
+  // The key under which the sort `id` is declared when sorts have names of
+  // their own, apart from functions and variables: its text after a byte
+  // that no symbol holds.
+  symbol_id sort_key(symbol_id id);
 
   // Opens `count` scopes. Runs of scopes that hold no declaration are one
   // counted entry, so a large count costs no more than a small one.
@@ -40,8 +46,8 @@ class name_table {
   // `name_idx`; closing more than are open ends the run with its message.
   void pop(uint64_t count);
   uint64_t open_scopes() const;
-  // Closes every scope and forgets every declaration, as reset does; the
-  // replacements of annotation names stay.
+  // Closes every scope and forgets every declaration and every replaced
+  // annotation name, as reset does.
   void forget_declarations();
 
   // Sets in `keep` (sized to the pool) every symbol the table still needs:
@@ -88,6 +94,7 @@ class name_table {
   big_vector<uint32_t> marks_;
   big_vector<scope_run> scopes_;
   big_vector<undo_record> undo_;
+  big_vector<symbol_id> bound_;  // every symbol bound outside a scope, for forget_declarations
 };
 
 }  // namespace scrambler
