@@ -107,12 +107,12 @@ enum part : uint8_t {
   sort_params,  // "(" SYMBOL* ")"
   term_list,    // "(" term+ ")"
   // Of the whole language only.
-  string_part,    // STRING
-  assumptions,    // "(" term* ")", permuted
-  datatype_part,  // a datatype declaration
-  sort_decs,      // "(" ("(" NAME NUMERAL ")")+ ")"
-  datatype_list,  // "(" datatype+ ")"
-  function_decs,  // "(" ("(" NAME params sort ")")+ ")"
+  string_part,      // STRING
+  assumptions,      // "(" term* ")", permuted
+  datatype_part,    // a datatype declaration
+  sort_decs,        // "(" ("(" NAME NUMERAL ")")+ ")"
+  datatype_list,    // "(" datatype+ ")"
+  function_decs,    // "(" ("(" NAME params sort ")")+ ")"
   function_bodies,  // "(" term+ ")", each with its function's parameters in scope
 };
 
@@ -257,7 +257,7 @@ enum state : uint8_t {
   fun_dec_params,     // "(" of its parameters
   fun_dec_sort,       // its sort
   fun_dec_close,      // ")"
-  fun_bodies_next,  // the next body, or ")" after the first
+  fun_bodies_next,    // the next body, or ")" after the first
 };
 
 // Frame flags.

@@ -95,7 +95,8 @@ TEST(Parser, EachRecursiveBodySeesItsOwnParameters) {
   test_run run("(define-funs-rec ((h ((a Int)) Int) (g ((b Int)) Int)) (a (+ b a)))", test_run::full());
   // a, renamed as an annotation name, reads as its replacement outside h.
   run.state.names.bind(run.state.pool.intern("a"), run.state.pool.intern("y1"));
-  EXPECT_EQ(run.read_all(), "['define-funs-rec',[['h',[['a','Int']],'Int'],['g',[['b','Int']],'Int']],['a',['+','b','y1']]]\n");
+  EXPECT_EQ(run.read_all(),
+            "['define-funs-rec',[['h',[['a','Int']],'Int'],['g',[['b','Int']],'Int']],['a',['+','b','y1']]]\n");
   EXPECT_EQ(run.state.names.open_scopes(), 0u);
 }
 
