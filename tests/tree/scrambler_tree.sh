@@ -6,8 +6,9 @@
 #
 # The tree has nested folders, a .gz, a .bz2 and an .xz script, names with
 # blanks, quotes, a newline and a leading dash, a script the program
-# refuses, a file gzip refuses, two scripts with one output name and files
-# that are not scripts. Checked: every output byte, that nothing else
+# refuses, a file gzip refuses, two scripts with one output name, a script
+# whose --unfold folder would be a folder of the tree and files that are
+# not scripts. Checked: every output byte, that nothing else
 # (no temporary) is left in DST_DIR, the log, the summary line and the exit
 # status; the rerun that skips (output times unchanged) and redoes a
 # touched input, --force, a script refused after it was done, -format
@@ -61,12 +62,14 @@ printf '%s' "$script_b" >src/nested/twice.smt2
 printf '%s' "$script_c" | gzip >src/nested/twice.smt2.gz
 printf 'notes\n' >src/notes.txt
 printf '%s' "$script_a" >src/top.smt2.orig
+printf '%s' "$script_b" >src/nested.smt2
 
-# Input (relative path) and how to decompress it, for the scripts that
-# have an output; twice.smt2.gz loses its output name to twice.smt2.
+# The scripts that have an output (relative paths); twice.smt2.gz loses
+# its output name to twice.smt2, and with --unfold nested.smt2 has none,
+# as its folder would be the folder nested/ of the tree.
 good=(top.smt2 nested/deeper/inc.smt2 nested/zipped.smt2.gz nested/b.smt2.bz2 x.smt2.xz
-  "with blanks/a 'quoted' \"name\".smt2" $'new\nline.smt2' -dir/-dash.smt2 nested/twice.smt2)
-found=12
+  "with blanks/a 'quoted' \"name\".smt2" $'new\nline.smt2' -dir/-dash.smt2 nested/twice.smt2 nested.smt2)
+found=13
 decompressed() {
   case $1 in
     *.gz) gzip -dc -- "src/$1" ;;
@@ -83,8 +86,9 @@ stem() {
 expected_log() {
   printf '%s\n' \
     "src/bad/broken.smt2: exit 1: ERROR: syntax error" \
-    "src/bad/corrupt.smt2.gz: gzip -dc exit 1: gzip: $work/src/bad/corrupt.smt2.gz: not in gzip format" \
-    "src/nested/twice.smt2.gz: not run: its output nested/twice$1 is that of nested/twice.smt2"
+    "src/bad/corrupt.smt2.gz: gzip -dc exit 1: gzip: $work/src/bad/corrupt.smt2.gz: not in gzip format"
+  [[ -n $1 ]] || echo "src/nested.smt2: not run: its output nested would be a folder of the tree"
+  echo "src/nested/twice.smt2.gz: not run: its output nested/twice$1 is that of nested/twice.smt2"
 }
 
 # Runs scrambler-tree with $out, $err and $status set.
@@ -136,7 +140,7 @@ check_backend() {
   # A first run: refused files, everything else written, status 1.
   run_tree -j 3 src "$dst" -seed 7
   ((status == 1)) || fail "$backend: exit status $status, not 1"
-  [[ $out == "$(summary 9 0 3 "$dst")" ]] || fail "$backend: summary line: $out"
+  [[ $out == "$(summary 10 0 3 "$dst")" ]] || fail "$backend: summary line: $out"
   [[ -z $err ]] || fail "$backend: standard error, not a terminal, got: $err"
   check_outputs "$dst" .pl -seed 7
   [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log .pl)" ]] ||
@@ -148,7 +152,7 @@ check_backend() {
   before=$(times_of "$dst")
   sleep 0.05
   run_tree -j 3 src "$dst" -seed 7
-  [[ $out == "$(summary 9 9 3 "$dst")" ]] || fail "$backend: summary line of the rerun: $out"
+  [[ $out == "$(summary 10 10 3 "$dst")" ]] || fail "$backend: summary line of the rerun: $out"
   ((status == 1)) || fail "$backend: rerun exit status $status, not 1"
   [[ $(times_of "$dst") == "$before" ]] || fail "$backend: the rerun rewrote outputs that were up to date"
   [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log .pl)" ]] || fail "$backend: log of the rerun"
@@ -156,7 +160,7 @@ check_backend() {
   # A touched input is done again, and only that one.
   touch "src/with blanks/a 'quoted' \"name\".smt2"
   run_tree src "$dst" -seed 7
-  [[ $out == "$(summary 9 8 3 "$dst")" ]] || fail "$backend: summary after a touch: $out"
+  [[ $out == "$(summary 10 9 3 "$dst")" ]] || fail "$backend: summary after a touch: $out"
   diff <(grep -v "quoted" <<<"$before") <(times_of "$dst" | grep -v "quoted") >/dev/null ||
     fail "$backend: a touch of one input rewrote others"
   [[ $(times_of "$dst" | grep quoted) != "$(grep quoted <<<"$before")" ]] ||
@@ -165,7 +169,7 @@ check_backend() {
   # --force does everything again, with other options too.
   before=$(times_of "$dst")
   run_tree --force src "$dst" -seed 8 -sort
-  [[ $out == "$(summary 9 0 3 "$dst")" ]] || fail "$backend: summary with --force: $out"
+  [[ $out == "$(summary 10 0 3 "$dst")" ]] || fail "$backend: summary with --force: $out"
   check_outputs "$dst" .pl -seed 8 -sort
   if times_of "$dst" | grep -qxFf <(echo "$before"); then
     fail "$backend: --force left outputs as they were"
@@ -178,7 +182,7 @@ check_backend() {
     rm -rf "$dst-format"
     # shellcheck disable=SC2086 # the options are words
     run_tree src "$dst-format" -seed 7 $format
-    [[ $out == "$(summary 9 0 3 "$dst-format")" ]] || fail "$backend: summary with $format: $out"
+    [[ $out == "$(summary 10 0 3 "$dst-format")" ]] || fail "$backend: summary with $format: $out"
     # shellcheck disable=SC2086
     check_outputs "$dst-format" "$ext" -seed 7 $format
     [[ $(cat "$dst-format/scrambler-tree.log") == "$(expected_log "$ext")" ]] || fail "$backend: log with $format"
@@ -191,9 +195,10 @@ check_backend() {
     force=()
     [[ $pass == first ]] || force=(--force)
     run_tree "${force[@]}" --unfold src "$dst-unfold" -seed 7 -format smt2
-    [[ $out == "$(summary 9 0 3 "$dst-unfold")" ]] || fail "$backend: summary with --unfold ($pass): $out"
+    [[ $out == "$(summary 9 0 4 "$dst-unfold")" ]] || fail "$backend: summary with --unfold ($pass): $out"
     [[ $(cat "$dst-unfold/scrambler-tree.log") == "$(expected_log '')" ]] || fail "$backend: log with --unfold"
     for rel in "${good[@]}"; do
+      [[ $rel != nested.smt2 ]] || continue
       name=$(stem "$rel") dir=$work/expected-unfold
       rm -rf "$dir" && mkdir "$dir"
       decompressed "$rel" | "$scrambler" -seed 7 -format smt2 -unfold "$dir/${name##*/}" >/dev/null
@@ -212,12 +217,12 @@ check_backend() {
   cp src/top.smt2 "$work/top.smt2.saved"
   printf '(assert (' >src/top.smt2
   run_tree src "$dst" -seed 8 -sort
-  [[ $out == "$(summary 8 8 4 "$dst")" ]] || fail "$backend: summary with top.smt2 broken: $out"
+  [[ $out == "$(summary 9 9 4 "$dst")" ]] || fail "$backend: summary with top.smt2 broken: $out"
   [[ ! -e $dst/top.pl ]] || fail "$backend: top.pl is left from before top.smt2 was refused"
   grep -qxF "src/top.smt2: exit 1: ERROR: syntax error" "$dst/scrambler-tree.log" || fail "$backend: top.smt2 not in the log"
   cp "$work/top.smt2.saved" src/top.smt2
   run_tree src "$dst" -seed 8 -sort
-  [[ $out == "$(summary 9 8 3 "$dst")" ]] || fail "$backend: summary with top.smt2 mended: $out"
+  [[ $out == "$(summary 10 9 3 "$dst")" ]] || fail "$backend: summary with top.smt2 mended: $out"
   check_outputs "$dst" .pl -seed 8 -sort
   unset SCRAMBLER_TREE_BACKEND
 }
@@ -240,10 +245,10 @@ fi
 if command -v script >/dev/null 2>&1; then
   rm -rf dst-tty
   script -qec "$(printf '%q ' "$tree_script" -j 2 src dst-tty -seed 7)" /dev/null >tty.out </dev/null || true
-  if ! grep -qa $'\rscrambler-tree: 9 of 12 done, 3 refused' tty.out; then
+  if ! grep -qa $'\rscrambler-tree: 10 of 13 done, 3 refused' tty.out; then
     fail "no progress line on a terminal: $(od -c tty.out | head -5)"
   fi
-  grep -qaF "$(summary 9 0 3 dst-tty)" tty.out || fail "no summary line on a terminal"
+  grep -qaF "$(summary 10 0 3 dst-tty)" tty.out || fail "no summary line on a terminal"
 else
   echo "script (bsdutils) is not installed: the progress line is not checked"
 fi
