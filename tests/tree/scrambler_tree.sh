@@ -14,7 +14,7 @@
 # touched input, --force, a script refused after it was done, -format
 # smt2 (the last -format counting), --unfold, the progress line on a
 # terminal and its absence elsewhere, the program found beside the script,
-# and the usage errors. The xargs back end always runs; GNU parallel when
+# DST_DIR inside SRC_DIR, and the usage errors. The xargs back end always runs; GNU parallel when
 # it is installed, else the test says so and exits 77 (skipped).
 set -euo pipefail
 
@@ -270,6 +270,18 @@ if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to dat
   fail "a tree without refusals: status $status, $out"
 fi
 [[ ! -s dst-clean/scrambler-tree.log ]] || fail "a tree without refusals has a log: $(cat dst-clean/scrambler-tree.log)"
+
+# DST_DIR inside SRC_DIR is not searched: the SMT-LIB outputs of the first
+# run are not taken for scripts by the second.
+mkdir -p inner/lib
+cp src/top.smt2 inner/lib/
+for pass in 1 2; do
+  run_tree --force inner/ inner/out -seed 7 -format smt2
+  if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to date), 0 refused; log: inner/out/scrambler-tree.log" ]]; then
+    fail "DST_DIR inside SRC_DIR, run $pass: status $status, $out"
+  fi
+done
+[[ ! -e inner/out/out ]] || fail "DST_DIR inside SRC_DIR was searched"
 
 # Usage errors: status 2, one line on standard error, nothing written.
 touch a-file
