@@ -20,5 +20,19 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
   echo "expected one package in $work, found: $*"
   exit 1
 fi
+# scrambler-tree and its page are in the package, which suggests what the
+# script uses beyond essential packages.
+contents=$(dpkg-deb -c "$1")
+for file in ./usr/bin/scrambler-tree ./usr/share/man/man1/scrambler-tree.1.gz; do
+  if ! printf '%s\n' "$contents" | grep -q " $file\$"; then
+    echo "$file is not in the package"
+    exit 1
+  fi
+done
+suggests=$(dpkg-deb -f "$1" Suggests)
+if [ "$suggests" != "parallel, bzip2, xz-utils" ]; then
+  echo "the package suggests: $suggests"
+  exit 1
+fi
 echo "lintian $1"
 lintian --fail-on error,warning --info --display-info "$1"
