@@ -227,37 +227,33 @@ enum state : uint8_t {
   sort_args_next,  // a sort or ")"
   close_keep,      // ")" ends the frame and leaves its operand as it is
   // Of the whole language only.
-  list_assumptions,   // term* ")", permuted at the end
-  match_term,         // the term a match looks at
-  match_list,         // "(" of its cases
-  match_close,        // ")"
-  cases_next,         // "(" of a case, or ")"; the flag says whether one is needed
-  case_pattern,       // SYMBOL or "(" of a pattern
-  case_term,          // the term of a case
-  case_close,         // ")"
-  pattern_head,       // the constructor of a pattern
-  pattern_symbols,    // SYMBOL, or ")" after the first
-  datatype_open,      // after "(" of a datatype: "par" or "(" of its first constructor
-  par_list,           // "(" of the parameters of par
-  par_constructors,   // "(" of its constructors
-  par_close,          // ")"
-  constructors_next,  // "(" of a constructor, or ")"; the flag says whether one is needed
-  constructor_name,   // NAME of a constructor
-  selectors_next,     // "(" of a selector, or ")"
-  selector_name,      // NAME of a selector
-  selector_sort,      // its sort
-  selector_close,     // ")"
-  sort_decs_next,     // "(" of a sort declaration, or ")"; the flag says whether one is needed
-  sort_dec_name,      // NAME of a datatype
-  sort_dec_arity,     // NUMERAL
-  sort_dec_close,     // ")"
-  datatypes_next,     // "(" of a datatype, or ")"; the flag says whether one is needed
-  fun_decs_next,      // "(" of a function declaration, or ")"; the flag says whether one is needed
-  fun_dec_name,       // NAME of a function
-  fun_dec_params,     // "(" of its parameters
-  fun_dec_sort,       // its sort
-  fun_dec_close,      // ")"
-  fun_bodies_next,    // the next body, or ")" after the first
+  list_assumptions,  // term* ")", permuted at the end
+  match_term,        // the term a match looks at
+  match_list,        // "(" of its cases
+  match_close,       // ")"
+  groups_next,       // "(" of a group, read from the state in `part`, or ")"; the flag: one is needed
+  case_pattern,      // SYMBOL or "(" of a pattern
+  case_term,         // the term of a case
+  case_close,        // ")"
+  pattern_head,      // the constructor of a pattern
+  pattern_symbols,   // SYMBOL, or ")" after the first
+  datatype_open,     // after "(" of a datatype: "par" or "(" of its first constructor
+  par_list,          // "(" of the parameters of par
+  par_constructors,  // "(" of its constructors
+  par_close,         // ")"
+  constructor_name,  // NAME of a constructor
+  selectors_next,    // "(" of a selector, or ")"
+  selector_name,     // NAME of a selector
+  selector_sort,     // its sort
+  selector_close,    // ")"
+  sort_dec_name,     // NAME of a datatype
+  sort_dec_arity,    // NUMERAL
+  sort_dec_close,    // ")"
+  fun_dec_name,      // NAME of a function
+  fun_dec_params,    // "(" of its parameters
+  fun_dec_sort,      // its sort
+  fun_dec_close,     // ")"
+  fun_bodies_next,   // the next body, or ")" after the first
 };
 
 // Frame flags.
@@ -307,6 +303,11 @@ node parser::literal(const token& t) {
 
 void parser::open(uint8_t state, symbol_id symbol, uint8_t flags) {
   frames_.push_back({state, flags, 0, symbol, operands_.size()});
+}
+
+void parser::open_groups(uint8_t group) {
+  open(groups_next, word::none, needs_one);
+  frames_.back().part = group;
 }
 
 node parser::make(symbol_id symbol, size_t from, bool parens) {
@@ -759,17 +760,16 @@ parser::outcome parser::read_command() {
       case match_list:
         if (t.kind != left_paren) syntax_error();
         f.state = match_close;
-        open(cases_next, word::none, needs_one);
+        open_groups(case_pattern);
         break;
       case match_close:
         if (t.kind != right_paren) syntax_error();
         reduce(run_.names.get(word::match), true);
         break;
-      case cases_next:
+      case groups_next:
         if (t.kind == left_paren) {
           f.flags = 0;
-          run_.names.push(1);  // the case's own scope, for its pattern's symbols
-          open(case_pattern);
+          open(static_cast<uint8_t>(f.part));
         } else if (t.kind == right_paren && !(f.flags & needs_one)) {
           reduce(word::none, true);
         } else {
@@ -777,6 +777,7 @@ parser::outcome parser::read_command() {
         }
         break;
       case case_pattern:
+        run_.names.push(1);  // the case's own scope, for its pattern's symbols
         if (t.kind == symbol) {
           run_.names.declare(t.id);
           operands_.push_back(leaf(t.id));
@@ -820,7 +821,9 @@ parser::outcome parser::read_command() {
           f.state = par_list;
           f.symbol = word::par;
         } else if (t.kind == left_paren) {
-          f.state = constructors_next;  // the frame is the list of constructors
+          // The frame is the list of constructors.
+          f.state = groups_next;
+          f.part = constructor_name;
           open(constructor_name);
         } else {
           syntax_error();
@@ -834,22 +837,12 @@ parser::outcome parser::read_command() {
       case par_constructors:
         if (t.kind != left_paren) syntax_error();
         f.state = par_close;
-        open(constructors_next, word::none, needs_one);
+        open_groups(constructor_name);
         break;
       case par_close:
         if (t.kind != right_paren) syntax_error();
         reduce(run_.names.get(word::par), true);
         run_.names.pop(1);
-        break;
-      case constructors_next:
-        if (t.kind == left_paren) {
-          f.flags = 0;
-          open(constructor_name);
-        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
-          reduce(word::none, true);
-        } else {
-          syntax_error();
-        }
         break;
       case constructor_name:
         if (t.kind != symbol) syntax_error();
@@ -882,16 +875,6 @@ parser::outcome parser::read_command() {
         reduce_named();
         break;
 
-      case sort_decs_next:
-        if (t.kind == left_paren) {
-          f.flags = 0;
-          open(sort_dec_name);
-        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
-          reduce(word::none, true);
-        } else {
-          syntax_error();
-        }
-        break;
       case sort_dec_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({run_.names.sort_key(t.id), t.id});
@@ -903,27 +886,7 @@ parser::outcome parser::read_command() {
         operands_.push_back(literal(t));
         f.state = sort_dec_close;
         break;
-      case datatypes_next:
-        if (t.kind == left_paren) {
-          f.flags = 0;
-          open(datatype_open);
-        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
-          reduce(word::none, true);
-        } else {
-          syntax_error();
-        }
-        break;
 
-      case fun_decs_next:
-        if (t.kind == left_paren) {
-          f.flags = 0;
-          open(fun_dec_name);
-        } else if (t.kind == right_paren && !(f.flags & needs_one)) {
-          reduce(word::none, true);
-        } else {
-          syntax_error();
-        }
-        break;
       case fun_dec_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({t.id, t.id});
@@ -1101,15 +1064,15 @@ void parser::command_part(frame& f, const token& t) {
       break;
     case sort_decs:
       if (t.kind != left_paren) syntax_error();
-      open(sort_decs_next, word::none, needs_one);
+      open_groups(sort_dec_name);
       break;
     case datatype_list:
       if (t.kind != left_paren) syntax_error();
-      open(datatypes_next, word::none, needs_one);
+      open_groups(datatype_open);
       break;
     case function_decs:
       if (t.kind != left_paren) syntax_error();
-      open(fun_decs_next, word::none, needs_one);
+      open_groups(fun_dec_name);
       break;
     case function_bodies:
       if (t.kind != left_paren) syntax_error();

@@ -39,7 +39,7 @@ class parser {
   struct frame {
     uint8_t state;
     uint8_t flags;
-    uint16_t part;     // a command's next part
+    uint16_t part;     // a command's next part, or the state of a list's groups
     symbol_id symbol;  // the symbol the construct will carry
     uint64_t base;     // where its operands begin on operands_
   };
@@ -49,6 +49,8 @@ class parser {
   void begin_sexp(const token& t, bool in_list);
   void begin_identifier(const token& t);
   void open(uint8_t state, symbol_id symbol = word::none, uint8_t flags = 0);
+  // Opens a list of one or more groups, each "(" ... ")" read from `group` on.
+  void open_groups(uint8_t group);
   void command_part(frame& f, const token& t);
   // An index of the whole language other than a numeral, pushed; false if
   // `t` is none.
