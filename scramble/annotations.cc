@@ -39,13 +39,12 @@ symbol_id annot_name(run_state& run, const node& value) {
 symbol_id replace_annot_name(run_state& run, const node& value) {
   symbol_id name = annot_name(run, value);
   if (run.names.bound(name)) return run.names.get(name);
-  // A text the script declared, or one that is an annotation name, is no
-  // new name: its number is passed over.
+  // A text the script declares is no new name: its number is passed over.
   symbol_id replacement;
   do {
     replacement = run.pool.intern(std::string("y").append(std::to_string(run.names.name_idx)));
     run.names.name_idx++;
-  } while (run.names.bound(replacement));
+  } while (run.names.bound(replacement) && run.names.get(replacement) == replacement);
   run.names.bind(name, replacement);
   if (value.literal) run.names.literal_bound = true;
   return replacement;

@@ -24,7 +24,7 @@ symbol_id annot_name(run_state& run, const node& value);
 
 // The generated name for the annotation name `value`: its binding, else
 // the next name "y" followed by name_idx, which then counts up, bound to it
-// (a number whose name is bound already is passed over).
+// (a number whose name the script declares is passed over).
 symbol_id replace_annot_name(run_state& run, const node& value);
 
 }  // namespace scrambler
