@@ -133,13 +133,6 @@ inline constexpr std::string_view word_texts[word::count] = {
 };
 // clang-format on
 
-// Whether `id` is a reserved word of the classic language, or with `full`
-// of the whole language.
-inline bool is_reserved(symbol_id id) { return id >= first_reserved && id <= last_reserved; }
-inline bool is_reserved(symbol_id id, bool full) {
-  return id >= first_reserved && id <= (full ? last_full_reserved : last_reserved);
-}
-
 }  // namespace scrambler
 
 #endif  // SCRAMBLER_MODEL_WORDS_H_
