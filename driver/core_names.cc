@@ -3,83 +3,218 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
+#include "reader/scanner.h"
 #include "scramble/annotations.h"
 
 namespace scrambler {
 
 namespace {
 
-bool is_blank(int c) { return std::isspace(c) != 0; }
+bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Reads the next word of a names file into `word`: after white space, the
-// characters up to the next white space, except that a "|" starts a quoted
-// part running to the next "|" (or the end of the file) whatever it holds,
-// as a solver writes a name with blanks or parentheses. False at the end
-// of the file.
-bool read_name_word(std::istream& src, std::string& word) {
-  word.clear();
-  std::istream::sentry skip_blanks(src);
-  if (!skip_blanks) return false;
-  bool quoted = false;
-  for (int c; (c = src.peek()) != std::char_traits<char>::eof();) {
-    if (!quoted && is_blank(c)) break;
-    src.get();
-    word.push_back(static_cast<char>(c));
-    if (c == '|') quoted = !quoted;
+bool is_simple_symbol(std::string_view text) {
+  if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return symbol_bytes[static_cast<unsigned char>(c)]; });
+}
+
+// Reads a names file's text from `at` on.
+class names_text {
+ public:
+  explicit names_text(std::string text) : text_(std::move(text)) {}
+
+  bool at_end() const { return at_ == text_.size(); }
+  char peek() const { return text_[at_]; }
+  void skip() { ++at_; }
+  void skip_blanks() {
+    while (!at_end() && is_blank(peek())) ++at_;
   }
-  return !word.empty();
+  // The next run of bytes up to white space.
+  std::string_view word() {
+    size_t from = at_;
+    while (!at_end() && !is_blank(peek())) ++at_;
+    return std::string_view(text_).substr(from, at_ - from);
+  }
+  // Passes over a parenthesised text that starts here, strings and quoted
+  // symbols included; false when it is not closed.
+  bool skip_group() {
+    int depth = 0;
+    while (!at_end()) {
+      char c = text_[at_++];
+      if (c == '"' || c == '|') {
+        size_t close = text_.find(c, at_);
+        if (close == std::string::npos) return false;
+        at_ = close + 1;
+      } else if (c == '(') {
+        ++depth;
+      } else if (c == ')' && --depth == 0) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // The names of a core, after its "(": false when one is no symbol.
+  bool core(std::vector<std::string>& names) {
+    for (;;) {
+      skip_blanks();
+      if (at_end()) return true;  // a missing ")" is forgiven
+      char c = peek();
+      if (c == ')') {
+        ++at_;
+        return true;
+      }
+      if (c == '(') {
+        if (!skip_group()) return false;
+        continue;
+      }
+      size_t from = at_;
+      if (c == '|') {
+        size_t close = text_.find('|', at_ + 1);
+        if (close == std::string::npos) return false;
+        at_ = close + 1;
+      } else {
+        while (!at_end() && !is_blank(peek()) && peek() != '(' && peek() != ')') ++at_;
+        if (!is_simple_symbol(std::string_view(text_).substr(from, at_ - from))) return false;
+      }
+      if (!at_end() && !is_blank(peek()) && peek() != '(' && peek() != ')') return false;  // |a|b
+      names.emplace_back(text_, from, at_ - from);
+    }
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+void sort_once(std::vector<std::string>& names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
 }
 
 }  // namespace
 
-bool parse_names(std::istream& src, StringSet& names, output& summary) {
-  std::string word;
-  if (!(src >> word) || word != "unsat") return false;
-  for (char c; src.get(c) && c != '(';) {
-    if (!std::isspace(static_cast<unsigned char>(c))) return false;
+std::string simple_form(std::string_view name) {
+  if (name.size() > 2 && name.front() == '|' && name.back() == '|' && is_simple_symbol(name.substr(1, name.size() - 2))) {
+    return std::string(name.substr(1, name.size() - 2));
   }
-  if (!src) return false;
+  return std::string(name);
+}
 
-  StringSet found;
-  while (read_name_word(src, word)) {
-    bool complete = word.back() == ')';
-    if (complete) word.pop_back();
-    if (word.empty()) break;
-    found.insert(word);
-    if (complete) break;
+bool parse_names(std::istream& src, std::vector<core_answer>& answers) {
+  names_text text{std::string(std::istreambuf_iterator<char>(src), std::istreambuf_iterator<char>())};
+  std::vector<core_answer> read;
+  for (;;) {
+    text.skip_blanks();
+    if (text.at_end()) break;
+    std::string_view word = text.word();
+    core_answer answer;
+    answer.said = word;
+    if (word == "unsat") {
+      text.skip_blanks();
+      if (text.at_end() || text.peek() != '(') return false;
+      text.skip();
+      if (!text.core(answer.names)) return false;
+      sort_once(answer.names);
+    } else if (word != "sat" && word != "unknown") {
+      if (read.empty()) return false;
+      break;  // the rest is no answer
+    }
+    read.push_back(std::move(answer));
+    // What a solver says about the query besides (no core after sat, say).
+    for (text.skip_blanks(); !text.at_end() && text.peek() == '('; text.skip_blanks()) {
+      if (!text.skip_group()) return false;
+    }
   }
-
-  std::vector<std::string> sorted(found.begin(), found.end());
-  std::sort(sorted.begin(), sorted.end());
-  std::string line = ";; parsed " + std::to_string(sorted.size()) + " names:";
-  // A name between bars may hold line breaks; the summary stays one line
-  // (a comment, in SMT-LIB output), each of them shown as a blank.
-  for (const std::string& name : sorted) {
-    line += ' ';
-    for (char c : name) line += c == '\n' || c == '\r' ? ' ' : c;
-  }
-  line += '\n';
-  summary.write(line);
-  names.merge(found);
+  if (read.empty() || (read.size() == 1 && !read[0].unsat())) return false;
+  answers.insert(answers.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   return true;
 }
 
-bool load_core_names(const std::string& core_file, StringSet& names, output& summary) {
-  std::ifstream src(core_file);
-  if (src && parse_names(src, names, summary)) return true;
-  summary.write("ERROR in parsing core names from " + core_file + "\n");
-  return false;
+std::string names_summary(const std::vector<core_answer>& answers, notation format) {
+  std::string comment = format == notation::prolog ? "%" : ";;";
+  std::string summary;
+  for (size_t q = 0; q < answers.size(); ++q) {
+    summary += comment;
+    if (answers.size() > 1) summary += " query " + std::to_string(q + 1) + ":";
+    if (!answers[q].unsat()) {
+      summary += " " + answers[q].said + ", nothing cut\n";
+      continue;
+    }
+    summary += " parsed " + std::to_string(answers[q].names.size()) + " names:";
+    // A name between bars may hold line breaks; the summary stays one line
+    // (a comment), each of them shown as a blank.
+    for (const std::string& name : answers[q].names) {
+      summary += ' ';
+      for (char c : name) summary += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    summary += '\n';
+  }
+  return summary;
 }
 
-bool keeps_command(run_state& run, node_index root, const StringSet& to_keep) {
+bool load_core_names(const settings& options, core_filter& filter, output& out) {
+  std::string error = "ERROR in parsing core names from " + options.core_file;
+  std::ifstream src(options.core_file);
+  if (!src || !parse_names(src, filter.answers)) {
+    out.write(error + "\n");
+    return false;
+  }
+  if (filter.answers.size() > 1 && !options.unfold) {
+    out.write(error + ": it holds " + std::to_string(filter.answers.size()) +
+              " answers, one per query; give -unfold to cut each query file by its own\n");
+    return false;
+  }
+  out.write(names_summary(filter.answers, options.format));
+  for (const core_answer& answer : filter.answers) {
+    StringSet& keep = filter.keep.emplace_back();
+    for (const std::string& name : answer.names) {
+      keep.insert(simple_form(name));
+      filter.listed.insert(simple_form(name));
+    }
+  }
+  return true;
+}
+
+std::string core_name(run_state& run, node_index root) {
   const node& command = run.trees[root];
-  if (!command.is(word::assert_)) return true;
-  const node* value = get_named_annot(run.trees, command);
-  if (value == nullptr) return true;
+  if (!command.is(word::assert_)) return {};
+  const node* value = top_named_annot(run.trees, command);
+  if (value == nullptr) return {};
   symbol_id name = annot_name(run, *value);
-  return name == word::none || to_keep.contains(run.pool.text(name));
+  return name == word::none ? std::string() : simple_form(run.pool.text(name));
+}
+
+bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer) {
+  if (!run.trees[root].is(word::assert_)) return true;
+  std::string name = core_name(run, root);
+  if (!name.empty() && filter.listed.contains(name)) filter.carried.insert(name);
+  if (name.empty() || !filter.answers[answer].unsat()) return true;
+  return filter.keep[answer].contains(name);
+}
+
+std::string uncarried_names(const core_filter& filter) {
+  std::vector<std::string> missing;
+  for (const std::string& name : filter.listed) {
+    if (!filter.carried.contains(name)) missing.push_back(name);
+  }
+  if (missing.empty()) return {};
+  std::sort(missing.begin(), missing.end());
+  std::string line = "ERROR no assertion of the script is named";
+  for (const std::string& name : missing) {
+    line += ' ';
+    for (char c : name) line += c == '\n' || c == '\r' ? ' ' : c;
+  }
+  return line + ", which the core names; is the names file for another script?";
+}
+
+node_index neutral_assertion(run_state& run, node_index root) {
+  const node& assertion = run.trees[root];
+  node parts[2] = {leaf(run.pool.intern("true")), run.trees[assertion.first]};
+  node either{word::or_, 2, run.trees.add_children(parts, 2), 1, 0};
+  node neutral{word::assert_, 1, run.trees.add_children(&either, 1), 1, 0};
+  return run.trees.add_children(&neutral, 1);
 }
 
 }  // namespace scrambler

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "model/node.h"
 #include "model/output.h"
+#include "model/settings.h"
 #include "scramble/run_state.h"
 
 namespace scrambler {
@@ -21,23 +23,68 @@ struct string_hash {
 };
 using StringSet = std::unordered_set<std::string, string_hash, std::equal_to<>>;
 
-// Reads an unsat-core answer: the word "unsat", then "(" after white space
-// only, then names up to a word ending in ")" or the end of the file. In a
-// name, a part between bars may hold blanks and parentheses. Adds
-// the names to `names` and writes ";; parsed N names: ..." (sorted, a
-// line break in a name shown as a blank) to `summary`. Returns false, having done neither, if the text has another
-// form.
-bool parse_names(std::istream& src, StringSet& names, output& summary);
+// One answer of a names file: what a solver said to one query and, after
+// unsat, the names of the core it gave.
+struct core_answer {
+  std::string said;                // unsat, sat or unknown
+  std::vector<std::string> names;  // as written, each once, sorted byte-wise
+  bool unsat() const { return said == "unsat"; }
+};
 
-// Opens `core_file` and parses it into `names`; on failure writes "ERROR
-// in parsing core names from " and the file name to `summary` and returns
-// false.
-bool load_core_names(const std::string& core_file, StringSet& names, output& summary);
+// Reads a names file: what a solver answers to check-sat and get-unsat-core,
+// once per query. Each answer is the word "unsat", then "(" after white
+// space only, then names up to ")" or the end of the file; or "sat" or
+// "unknown", after which a solver's complaint that it has no core, or any
+// other parenthesised text, is passed over. A name is an SMT-LIB symbol,
+// simple or between bars; a parenthesised term among them (an assumption
+// of check-sat-assuming) is no name. After the last answer, parenthesised
+// text is passed over and anything else ends the file. A file of one
+// answer must be unsat. Returns false, having added nothing, if the text
+// has another form.
+bool parse_names(std::istream& src, std::vector<core_answer>& answers);
 
-// Whether the core filter keeps the command whose tree is `root`: every
-// command but an assertion whose name is not in `to_keep` (an assertion
-// without a name stays).
-bool keeps_command(run_state& run, node_index root, const StringSet& to_keep);
+// The summary written before the script: for one answer ";; parsed N
+// names: ..." (the names sorted, a line break in a name shown as a blank),
+// for several one line per query (";; query Q: parsed N names: ..." or
+// ";; query Q: sat, nothing cut"); in the Prolog notation each line
+// begins with "%" instead of ";;", a comment there too.
+std::string names_summary(const std::vector<core_answer>& answers, notation format);
+
+// SMT-LIB reads |abc| as abc when abc is a simple symbol: the form in
+// which names are compared.
+std::string simple_form(std::string_view name);
+
+// The core names of a run and what the script showed of them.
+struct core_filter {
+  std::vector<core_answer> answers;
+  std::vector<StringSet> keep;  // per answer, its names in simple form
+  StringSet listed;             // every answer's names in simple form
+  StringSet carried;            // those an assertion of the script is named by
+};
+
+// Opens the names file of the settings and reads it into `filter`, writing
+// the summary to `out`; on failure writes "ERROR in parsing core names from
+// " and the file name (and, for a file of several answers without -unfold,
+// the reason) to `out` and returns false.
+bool load_core_names(const settings& options, core_filter& filter, output& out);
+
+// The name of the assertion `root` for the core filter, in simple form: the
+// name on its top term; empty when it has none (or `root` is no assertion).
+std::string core_name(run_state& run, node_index root);
+
+// Whether answer `answer` of `filter` keeps the command whose tree is
+// `root`: every command but an assertion whose name is not in its core (an
+// assertion without a name stays; a sat or unknown answer cuts nothing).
+// Notes the names of the core that the script carries.
+bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer);
+
+// The names listed that no assertion of the script carried, sorted, as one
+// line of an error; empty when there are none.
+std::string uncarried_names(const core_filter& filter);
+
+// A copy of the assertion `root` that asserts nothing and defines what it
+// defines: (assert (or true T)) for (assert T). Returns its root.
+node_index neutral_assertion(run_state& run, node_index root);
 
 }  // namespace scrambler
 

@@ -20,50 +20,73 @@ TEST(CoreNames, FormsOfTheNamesFile) {
       {"unsat ( a b c )", true, ";; parsed 3 names: a b c\n"},
       {"unsat ()", true, ";; parsed 0 names:\n"},
       {"unsat (a) (b)", true, ";; parsed 1 names: a\n"},
+      {"unsat (a))", true, ";; parsed 1 names: a\n"},
       {"unsat (a b", true, ";; parsed 2 names: a b\n"},
-      {"unsat (a))", true, ";; parsed 1 names: a)\n"},
-      {"  unsat\t\n(B a a10 a2 a1 |q| \"s\")", true, ";; parsed 7 names: \"s\" B a a1 a10 a2 |q|\n"},
-      // A part between bars is one piece of its word, blanks and parentheses included.
+      {"  unsat\t\n(B a a10 a2 a1 |q|)", true, ";; parsed 6 names: B a a1 a10 a2 |q|\n"},
+      // Between bars, blanks and parentheses are part of the name.
       {"unsat\n(|a (b)| d)\n", true, ";; parsed 2 names: d |a (b)|\n"},
-      {"unsat (x|a b|y |c)|) e", true, ";; parsed 2 names: x|a b|y |c)|\n"},
-      {"unsat (a |b\n c) d", true, ";; parsed 2 names: a |b  c) d\n"},
       {"unsat (|x\r\ny|)", true, ";; parsed 1 names: |x  y|\n"},
+      // An assumption of check-sat-assuming that is a term is no name.
+      {"unsat\n(a (not p) |b c|)\n", true, ";; parsed 2 names: a |b c|\n"},
+      // One answer per query, a solver's complaint after sat passed over.
+      {"sat\n(error \"line 6 column 15: unsat core is not available\")\nunsat\n(a |b c|)\nunknown\n", true,
+       ";; query 1: sat, nothing cut\n;; query 2: parsed 2 names: a |b c|\n;; query 3: unknown, nothing cut\n"},
+      {"unsat (a)\nunsat\n(\nb\n)\n", true, ";; query 1: parsed 1 names: a\n;; query 2: parsed 1 names: b\n"},
       {"unsat(a)", false, ""},
       {"", false, ""},
+      {"sat", false, ""},
       {"sat (a)", false, ""},
       {"UNSAT (a)", false, ""},
       {"unsat x (a)", false, ""},
       {"unsat", false, ""},
+      // Words that are no symbols: a solver's error where a core should be.
+      {"unsat\n(error \"line 5 column 15: unsat core construction is not enabled\")\n", false, ""},
+      {"unsat (a \"s\")", false, ""},
+      {"unsat (x|a b|y)", false, ""},
+      {"unsat (|a|b)", false, ""},
+      {"unsat (a |b c)", false, ""},
+      {"unsat (1a)", false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("names file: " + c.text);
     std::istringstream src(c.text);
-    StringSet names_read;
-    test_run run("");
-    bool accepted = parse_names(src, names_read, run.out);
-    EXPECT_EQ(run.written(), c.summary);
+    std::vector<core_answer> answers;
+    bool accepted = parse_names(src, answers);
     EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(accepted ? names_summary(answers, notation::smt2) : "", c.summary);
     if (!accepted) {
-      EXPECT_TRUE(names_read.empty());
+      EXPECT_TRUE(answers.empty());
     }
   }
+  std::istringstream src("unsat (b a)");
+  std::vector<core_answer> answers;
+  ASSERT_TRUE(parse_names(src, answers));
+  EXPECT_EQ(names_summary(answers, notation::prolog), "% parsed 2 names: a b\n") << "a Prolog comment";
 }
 
-TEST(CoreNames, FilterKeepsUnnamedAssertionsAndOtherCommands) {
+TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
   test_run run(
       "(declare-fun p () Bool)(assert (! p :named a1))(assert (! p :named A1))(assert p)"
-      "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(assert (! p :named (l m)))"
-      "(assert (! p :named 5))(assert (! p :named 6))(check-sat)");
-  StringSet to_keep{"a1", "b", "6"};
+      "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(assert (! (! p :weight 1) :named |b|))"
+      "(assert (! (! p :named c) :named d))(assert (! p :named (l m)))(check-sat)");
+  core_filter filter;
+  filter.answers.push_back({"unsat", {"a1", "b", "c"}});
+  filter.keep.push_back({"a1", "b", "c"});
+  filter.listed = {"a1", "b", "c"};
   std::string kept;
   while (run.reader.read_command() == parser::outcome::command) {
-    if (keeps_command(run.state, run.reader.root(), to_keep)) kept += run.line_of_last() + "\n";
+    if (keeps_command(run.state, run.reader.root(), filter, 0)) kept += run.line_of_last() + "\n";
   }
   EXPECT_EQ(kept,
             "['declare-fun','p',[],'Bool']\n['assert',['!','p',':named','a1']]\n['assert','p']\n"
             "['set-info',':status','unsat']\n"
             "['assert',['and',['!','p',':named','x'],['!','p',':named','b']]]\n"
-            "['assert',['!','p',':named',['l','m']]]\n['assert',['!','p',':named','6']]\n['check-sat']\n");
+            "['assert',['!',['!','p',':weight','1'],':named','|b|']]\n"
+            "['assert',['!','p',':named',['l','m']]]\n['check-sat']\n");
+  EXPECT_EQ(filter.carried, (StringSet{"a1", "b"})) << "c names no assertion: d, the outer name, does";
+  EXPECT_EQ(uncarried_names(filter),
+            "ERROR no assertion of the script is named c, which the core names; is the names file for another "
+            "script?");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "driver/core_names.h"
@@ -42,8 +44,8 @@ int run(const settings& options, int input, int output_fd) {
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
-  StringSet core_names;
-  if (options.create_core && !load_core_names(options.core_file, core_names, out)) {
+  core_filter core;
+  if (options.create_core && !load_core_names(options, core, out)) {
     out.flush();
     return 1;
   }
@@ -57,13 +59,20 @@ int run(const settings& options, int input, int output_fd) {
   // in the line and filled in when the piece is written; query files use
   // no permutation.
   bool render_now = !options.renames_while_writing();
+  // A command that defines a :named name is written once it is known
+  // whether a written term uses the name, when annotations are left out or
+  // lifted: such an annotation then stays. While unfolding that is known
+  // query file by query file, and so is the core that cuts each.
+  bool settles_names = options.leaves_out_annotations() || options.lifts_names() || options.unfold;
   bool marks = !options.unfold;
   // Lines are stored compactly once a piece holds this much: a small piece
   // does not need the room, and the compact form costs a pass to write out.
   constexpr size_t compact_from = size_t{8} << 20;
   size_t next_forgetting = size_t{1} << 16;
+  big_vector<name_event>& events = state.commands.name_events;
   for (;;) {
     tree_store::mark before = state.trees.here();
+    size_t events_before = events.size();
     parser::outcome outcome = reader.read_command();
     if (outcome == parser::outcome::end) break;
     if (outcome != parser::outcome::command) continue;
@@ -72,32 +81,48 @@ int run(const settings& options, int input, int output_fd) {
     const node& tree = state.trees[root];
     settle_logic(state, tree);
     if (tree.is(word::reset)) state.logic_dl = -1;  // the next command may set another logic
-    if (options.create_core && !keeps_command(state, root, core_names)) {
-      state.trees.cut(before);
-      continue;
-    }
+    bool defines = std::any_of(events.begin() + events_before, events.end(), [](const name_event& e) { return e.defines; });
     command c{root, 0, tree.symbol, 0};
+    if (options.create_core && !options.unfold && !keeps_command(state, root, core, 0)) {
+      // What a cut assertion defines may be used by a command kept: it
+      // stays, asserting nothing, until that is known.
+      if (!defines) {
+        state.trees.cut(before);
+        events.truncate(events_before);
+        continue;
+      }
+      c.flags = command::cut;
+      root = c.start = neutral_assertion(state, root);
+    } else if (options.create_core && options.unfold) {
+      keeps_command(state, root, core, 0);  // notes the names the script carries
+    }
+    const node& kept = state.trees[root];
     if (c.word == word::push || c.word == word::pop) state.commands.levels.push_back(reader.levels());
-    if (writes_nothing(state, tree)) {
+    if (writes_nothing(state, kept)) {
       c.flags = command::silent;
       state.trees.cut(before);
-    } else if (render_now) {
+    } else if (render_now && !(defines && settles_names) && !(options.unfold && options.create_core && kept.is(word::assert_))) {
       lines.store(root, marks, state.commands.lines.size() >= compact_from, c);
       state.trees.cut(before);
     } else {
-      c.flags = command::in_tree;
+      c.flags |= command::in_tree;
     }
+    if (state.names.global_declarations) c.flags |= command::global;
     state.commands.entries.push_back(c);
     if (!options.unfold && is_query(c.word)) {
       print_scrambled(state, lines);
+      state.names.recycle_definitions();
       forget_unneeded_symbols(state, next_forgetting);
     }
   }
 
   if (options.unfold) {
-    print_unfolded(state, lines);
+    print_unfolded(state, lines, core);
   } else if (!state.commands.entries.empty()) {
     print_scrambled(state, lines);
+  }
+  if (options.create_core) {
+    if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
   }
   out.flush();
   return 0;

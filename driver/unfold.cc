@@ -11,35 +11,70 @@
 #include <vector>
 
 #include "model/fail.h"
+#include "writer/ordering.h"
 #include "writer/printer.h"
 
 namespace scrambler {
 
 namespace {
 
-// What is in scope: a command, or a run of `levels` open push levels.
+// What is in scope: a command, or a run of `levels` open push levels. A
+// command whose scope was popped under :global-declarations stays for what
+// it defines, asserting nothing.
 struct scope_entry {
   const command* entry;  // null for a run of levels
   uint64_t levels;
+  bool defines_only;
 };
 
-void write_command(run_state& run, printer& lines, output& file, const command& c, big_vector<char>& scratch) {
-  if (c.flags & command::silent) return;
+void write_command(run_state& run, printer& lines, output& file, const command& c, bool neutral,
+                   big_vector<char>& scratch) {
   if (c.flags & command::in_tree) {
     scratch.clear();
-    lines.render(scratch, c.start);
+    lines.render(scratch, neutral ? neutral_assertion(run, c.start) : c.start);
     file.write(scratch.data(), scratch.size());
   } else {
     write_stored_line(run, file, c);
   }
 }
 
+// What a query file writes of its commands: which are written, and which
+// of those as an assertion that only defines.
+struct file_plan {
+  std::vector<uint32_t> commands;  // indices into the command list, in input order
+  std::vector<bool> cut;
+  std::vector<bool> written;
+};
+
+void plan_file(run_state& run, const command_events& by, const core_filter& core, size_t query,
+               const std::vector<scope_entry>& in_scope, const command& query_command, file_plan& plan) {
+  const command* first = run.commands.entries.data();
+  plan.commands.clear();
+  plan.cut.clear();
+  plan.written.clear();
+  auto add = [&](const command& c, bool defines_only) {
+    bool cut = defines_only;
+    if (!cut && run.options.create_core && (c.flags & command::in_tree) && run.trees[c.start].is(word::assert_)) {
+      size_t answer = core.answers.size() == 1 ? 0 : query - 1;
+      cut = !keeps_command(run, c.start, const_cast<core_filter&>(core), answer);
+    }
+    plan.commands.push_back(static_cast<uint32_t>(&c - first));
+    plan.cut.push_back(cut);
+    plan.written.push_back(!(c.flags & command::silent));
+  };
+  for (const scope_entry& entry : in_scope) {
+    if (entry.entry != nullptr) add(*entry.entry, entry.defines_only);
+  }
+  add(query_command, false);
+  settle_definitions(run, by, plan.commands, plan.cut, plan.written);
+}
+
 // A query file is written under a temporary name beside it and takes its
 // own name only once it is complete, so that a run killed or failing on the
 // way never leaves a file that looks complete and is not. (A rerun writes
 // over a temporary file left by a killed one.)
-void write_query_file(run_state& run, printer& lines, const std::string& file_name,
-                      const std::vector<scope_entry>& in_scope, const command& query, big_vector<char>& scratch) {
+void write_query_file(run_state& run, printer& lines, const std::string& file_name, const file_plan& plan,
+                      big_vector<char>& scratch) {
   std::string error = "ERROR cannot write query file " + file_name + ": ";
   std::string temporary = file_name + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -51,10 +86,12 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
   };
   {
     output file(fd, error, &run.out, temporary);
-    for (const scope_entry& entry : in_scope) {
-      if (entry.entry != nullptr) write_command(run, lines, file, *entry.entry, scratch);
+    tree_store::mark before = run.trees.here();
+    for (size_t i = 0; i < plan.commands.size(); ++i) {
+      if (!plan.written[i]) continue;
+      write_command(run, lines, file, run.commands.entries[plan.commands[i]], plan.cut[i], scratch);
     }
-    write_command(run, lines, file, query, scratch);
+    run.trees.cut(before);
     file.flush();
   }
   if (::close(fd) != 0) give_up();
@@ -67,26 +104,61 @@ void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
   if (!in_scope.empty() && in_scope.back().entry == nullptr) {
     in_scope.back().levels += levels;
   } else {
-    in_scope.push_back({nullptr, levels});
+    in_scope.push_back({nullptr, levels, false});
   }
 }
 
+bool declares(symbol_id w) {
+  switch (w) {
+    case word::declare_sort:
+    case word::define_sort:
+    case word::declare_datatypes:
+    case word::declare_datatype:
+    case word::declare_fun:
+    case word::define_fun:
+    case word::declare_const:
+    case word::define_const:
+    case word::declare_var:
+    case word::define_fun_rec:
+    case word::define_funs_rec:
+    case word::declare_sort_parameter: return true;
+    default: return false;
+  }
+}
+
+// What of `entry` outlives the assertions under :global-declarations: its
+// declarations, and what its :named annotations define.
+bool outlives_assertions(const command_events& by, const command* first, scope_entry& entry) {
+  if (declares(entry.entry->word)) return true;
+  if (entry.entry->word != word::assert_ || !by.defines(static_cast<uint32_t>(entry.entry - first))) return false;
+  entry.defines_only = true;
+  return true;
+}
+
 // Each level closed drops the commands after the innermost open level and
-// that level; closing more levels than are open empties the scope.
-void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
+// that level; closing more levels than are open empties the scope. With
+// `global`, what the commands of a closed level declare or define stays.
+void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels, bool global, const command_events& by,
+                  const command* first) {
+  std::vector<scope_entry> kept;
   while (levels > 0 && !in_scope.empty()) {
-    while (!in_scope.empty() && in_scope.back().entry != nullptr) in_scope.pop_back();
+    while (!in_scope.empty() && in_scope.back().entry != nullptr) {
+      if (global && outlives_assertions(by, first, in_scope.back())) kept.push_back(in_scope.back());
+      in_scope.pop_back();
+    }
     if (in_scope.empty()) break;
     uint64_t closed = std::min(levels, in_scope.back().levels);
     in_scope.back().levels -= closed;
     levels -= closed;
     if (in_scope.back().levels == 0) in_scope.pop_back();
   }
+  // Kept in input order, after what stays open below them.
+  in_scope.insert(in_scope.end(), kept.rbegin(), kept.rend());
 }
 
 }  // namespace
 
-void print_unfolded(run_state& run, printer& lines) {
+void print_unfolded(run_state& run, printer& lines, core_filter& core) {
   const command_list& commands = run.commands;
   size_t num_queries = static_cast<size_t>(std::count_if(commands.entries.begin(), commands.entries.end(),
                                                          [](const command& c) { return is_query(c.word); }));
@@ -95,6 +167,13 @@ void print_unfolded(run_state& run, printer& lines) {
   int unfold_start = run.options.unfold_start;
   int unfold_end = run.options.unfold_end;
 
+  if (run.options.create_core && core.answers.size() > 1 && core.answers.size() != num_queries) {
+    fail(run.out, "ERROR in parsing core names from " + run.options.core_file + ": " +
+                      std::to_string(core.answers.size()) + " answers for " + std::to_string(num_queries) + " queries");
+  }
+  command_events by(commands);
+  const command* first = commands.entries.data();
+  file_plan plan;
   big_vector<char> scratch;
   std::vector<scope_entry> in_scope;
   size_t q = 0;
@@ -106,21 +185,26 @@ void print_unfolded(run_state& run, printer& lines) {
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
-      write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
+      plan_file(run, by, core, q, in_scope, c, plan);
+      write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", plan, scratch);
     } else if (c.word == word::push) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {
-      close_levels(in_scope, *levels++);
+      close_levels(in_scope, *levels++, (c.flags & command::global) != 0, by, first);
     } else if (c.word == word::reset) {
       in_scope.clear();
     } else if (c.word == word::reset_assertions) {
-      // Assertions and declarations go; the logic, options and infos stay.
-      std::erase_if(in_scope, [](const scope_entry& e) {
-        return e.entry == nullptr || !(e.entry->word == word::set_logic || e.entry->word == word::set_option ||
-                                       e.entry->word == word::set_info);
+      // Assertions and declarations go; the logic, options and infos stay,
+      // and under :global-declarations what commands declared or defined.
+      bool global = (c.flags & command::global) != 0;
+      std::erase_if(in_scope, [&](scope_entry& e) {
+        if (e.entry == nullptr) return true;
+        symbol_id w = e.entry->word;
+        if (w == word::set_logic || w == word::set_option || w == word::set_info) return false;
+        return !(global && outlives_assertions(by, first, e));
       });
     } else {
-      in_scope.push_back({&c, 0});
+      in_scope.push_back({&c, 0, false});
     }
   }
 }

@@ -1,6 +1,7 @@
 #ifndef SCRAMBLER_DRIVER_UNFOLD_H_
 #define SCRAMBLER_DRIVER_UNFOLD_H_
 
+#include "driver/core_names.h"
 #include "scramble/run_state.h"
 #include "writer/printer.h"
 
@@ -11,11 +12,12 @@ namespace scrambler {
 // number of queries) holds every command still in scope at that check-sat,
 // in input order, and the check-sat itself, without push, pop or other
 // check-sat commands. Only the queries from -unfold_start to -unfold_end
-// (1-based, -1 for no bound) are written. Progress lines go to standard
-// output; a file that cannot be written ends the run with its error.
-// One walk over the commands serves all queries. Commands kept as trees
-// are written by `lines`.
-void print_unfolded(run_state& run, printer& lines);
+// (1-based, -1 for no bound) are written. With -core each file is cut by
+// its query's answer in `core` (or by the one answer for all). Progress
+// lines go to standard output; a file that cannot be written ends the run
+// with its error. One walk over the commands serves all queries. Commands
+// kept as trees are written by `lines`.
+void print_unfolded(run_state& run, printer& lines, core_filter& core);
 
 }  // namespace scrambler
 

@@ -29,6 +29,9 @@ struct settings {
   // Writing replaces annotation names, which binds names that later reading
   // sees: such commands can only be written in the order of the output.
   bool renames_while_writing() const { return keep_annotations && scramble_named_annot; }
+  // Annotations are written without their names, or names moved.
+  bool leaves_out_annotations() const { return !no_scramble && !keep_annotations; }
+  bool lifts_names() const { return lift_named_annot && keep_annotations; }
 };
 
 }  // namespace scrambler

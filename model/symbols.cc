@@ -71,6 +71,7 @@ uint64_t hash_of_key(std::string_view text, bool own_key, uint64_t low, uint64_t
 }
 
 uint32_t generated_number_of(std::string_view text) {
+  if (text.size() > 2 && text.front() == '|' && text.back() == '|') text = text.substr(1, text.size() - 2);
   if (text.size() < 2 || text.size() > 11 || text[0] != 'x' || text[1] < '1' || text[1] > '9') {
     return 0;
   }
@@ -134,7 +135,7 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
     if (s.key == key && (own_key || matches(s.id, text, low, high))) return {s.id, s.binding};
   }
   if (!insert) return {no_symbol, no_symbol};
-  if (entries_.size() >= UINT32_MAX - 1 || text.size() >= free_entry) out_of_memory();
+  if (entries_.size() >= first_use_id || text.size() >= free_entry) out_of_memory();
   symbol_id id;
   if (free_ids_.empty()) {
     id = static_cast<symbol_id>(entries_.size());
@@ -156,7 +157,7 @@ symbol_pool::found symbol_pool::lookup(std::string_view text, uint64_t low, uint
   e.length = static_cast<uint32_t>(text.size());
   e.generated = generated_number_of(text) & 0x7FFFFFFF;
   e.plain = is_plain(text);
-  e.unused = 0;
+  e.partner = id;
   slots_[at] = {key, id, id};
   if (++held_ * 10 > slots_.size() * 7) grow_table();
   return {id, id};
@@ -184,6 +185,7 @@ void symbol_pool::forget_all_but(const std::vector<bool>& keep) {
       continue;
     }
     ++held_;
+    if (e.partner >= word::count && !keep[e.partner]) e.partner = id;  // its other spelling goes
     if (e.length > entry_text) {
       uint64_t offset = texts.size();
       texts.append(texts_.data() + read64(e.head + 8), e.length);
@@ -217,6 +219,12 @@ void symbol_pool::set_binding(symbol_id id, symbol_id to) {
       return;
     }
   }
+}
+
+void symbol_pool::link_quoted(symbol_id quoted, symbol_id plain) {
+  entries_[quoted].partner = plain;
+  entries_[plain].partner = quoted;
+  set_binding(quoted, quoted_binding(entries_[plain].binding, plain, quoted));
 }
 
 void symbol_pool::grow_table() {

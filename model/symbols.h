@@ -84,8 +84,28 @@ class symbol_pool {
   }
   symbol_id binding(symbol_id id) const { return entries_[id].binding; }
   void set_binding(symbol_id id, symbol_id to);
+  // SMT-LIB reads |abc| as abc when abc is a simple symbol: the two are one
+  // symbol, written each as it was read. link_quoted makes `quoted` the
+  // other spelling of `plain`, with the binding that follows from plain's
+  // (see quoted_binding). canonical() is the plain spelling of a linked
+  // quoted symbol and every other symbol itself; partner() the other
+  // spelling of a linked symbol, or the symbol itself.
+  void link_quoted(symbol_id quoted, symbol_id plain);
+  symbol_id partner(symbol_id id) const { return entries_[id].partner; }
+  symbol_id canonical(symbol_id id) const {
+    symbol_id other = entries_[id].partner;
+    return other != id && entries_[id].head[0] == '|' ? other : id;
+  }
+  // What the quoted spelling of `plain` reads as when plain reads as
+  // `binding`: itself where plain reads as itself, the quoted form of a use
+  // (odd id) where plain reads as a use, else the same.
+  static symbol_id quoted_binding(symbol_id binding, symbol_id plain, symbol_id quoted) {
+    if (binding == plain) return quoted;
+    return binding >= first_use_id ? (binding | 1) : binding;
+  }
   // n when the text is "x" followed by n in decimal (no leading zero,
-  // 0 < n <= INT_MAX), the form of a generated name; 0 otherwise.
+  // 0 < n <= INT_MAX), the form of a generated name, or that between bars;
+  // 0 otherwise.
   uint32_t generated_number(symbol_id id) const { return entries_[id].generated; }
   // True when no byte of the text needs an escape inside a quoted atom.
   bool plain(symbol_id id) const { return entries_[id].plain; }
@@ -116,7 +136,7 @@ class symbol_pool {
     uint32_t length;
     uint32_t generated : 31;
     uint32_t plain : 1;
-    uint32_t unused;
+    symbol_id partner;  // see partner()
   };
   static_assert(sizeof(entry) == 32);
 

@@ -107,6 +107,10 @@ enum : symbol_id {
 };
 }  // namespace word
 
+// Ids from here on are no texts of the pool: each stands for a use of a
+// :named name, see scramble/name_table.h.
+constexpr symbol_id first_use_id = symbol_id{1} << 31;
+
 constexpr symbol_id first_reserved = word::as;
 constexpr symbol_id last_reserved = word::exit;
 constexpr symbol_id last_full_reserved = word::string_word;

@@ -80,7 +80,9 @@
 
 #include "reader/parser.h"
 
+#include <algorithm>
 #include <climits>
+#include <unordered_map>
 
 #include "model/fail.h"
 #include "scramble/permute.h"
@@ -289,7 +291,12 @@ symbol_id reserved_word(const token& t) {
 
 }  // namespace
 
-parser::parser(run_state& run, scanner& in) : run_(run), in_(in), full_(run.options.full_syntax) {}
+parser::parser(run_state& run, scanner& in)
+    : run_(run),
+      in_(in),
+      full_(run.options.full_syntax),
+      global_keyword_(run.pool.intern(":global-declarations")),
+      true_(run.pool.intern("true")) {}
 
 void parser::syntax_error() { fail(run_.out, "ERROR: syntax error"); }
 
@@ -322,12 +329,12 @@ void parser::reduce_named() {
   size_t base = frames_.back().base;
   node n = make(operands_[base].symbol, base + 1, true);
   operands_[base] = n;
-  frames_.pop_back();
+  pop_frame();
 }
 
 void parser::reduce(symbol_id symbol, bool parens) {
   node n = make(symbol, frames_.back().base, parens);
-  frames_.pop_back();
+  pop_frame();
   operands_.push_back(n);
   // The stacks of a deep term shrink as it closes, while its tree grows.
   frames_.shrink_if_sparse();
@@ -348,7 +355,7 @@ void parser::begin_term(const token& t) {
 
 void parser::begin_sort(const token& t) {
   if (t.kind == symbol) {
-    operands_.push_back(symbol_leaf(t));
+    operands_.push_back(plain_leaf(t));
   } else if (t.kind == left_paren) {
     open(sort_open);
   } else {
@@ -390,6 +397,9 @@ parser::outcome parser::read_command() {
   symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
   pending_.clear();
+  later_definitions_.clear();
+  command_level_ = run_.names.open_scopes();
+  command_events_ = static_cast<uint32_t>(run_.commands.name_events.size());
   open(in_command, word);
   for (;;) {
     const token t = in_.next();  // made in place, not copied into a variable outside the loop
@@ -438,7 +448,8 @@ parser::outcome parser::read_command() {
         break;
       case list_assumptions:
         if (t.kind == right_paren) {
-          run_.rng.shuffle(operands_.data() + f.base, operands_.size() - f.base);
+          order_pairs keep = has_child_events() ? child_pairs(0, 1) : order_pairs();
+          permute_keeping(run_, operands_.data() + f.base, operands_.size() - f.base, keep);
           reduce(word::none, true);
         } else {
           begin_term(t);
@@ -458,7 +469,7 @@ parser::outcome parser::read_command() {
         if (t.kind == right_paren) {
           reduce(word::none, true);
         } else if (t.kind == symbol) {
-          declare_sort_name(t.id);
+          declare_sort_name(t.id, false);
           operands_.push_back(leaf(t.id));
         } else {
           syntax_error();
@@ -520,6 +531,10 @@ parser::outcome parser::read_command() {
         }
         // Whatever comes instead ends the bindings, which are declared
         // before that token is looked at.
+        if (has_child_events()) {
+          order_pairs keep = child_pairs(0, 2);
+          if (!keep.empty()) let_pairs_.push_back({static_cast<uint32_t>(frames_.size() - 1), std::move(keep)});
+        }
         declare_bindings(f);
         if (t.kind != right_paren) syntax_error();
         reduce(word::none, true);
@@ -565,7 +580,8 @@ parser::outcome parser::read_command() {
         if (t.kind == right_paren) {
           // (f) is the identifier f.
           symbol_id s = f.symbol;
-          frames_.pop_back();
+          pop_frame();
+          if (is_use(s)) note_use(s);
           operands_.push_back(leaf(s));
         } else {
           f.state = arguments;
@@ -598,14 +614,14 @@ parser::outcome parser::read_command() {
         // ((f) a ...) applies f itself.
         if (t.kind != right_paren) syntax_error();
         symbol_id s = f.symbol;
-        frames_.pop_back();
+        pop_frame();
         frames_.back().symbol = s;
         break;
       }
       case indexed_head:
         if (t.kind == right_paren) {
           // ((_ f i)) is the identifier (_ f i).
-          frames_.pop_back();
+          pop_frame();
         } else {
           f.state = arguments;
           begin_term(t);
@@ -646,6 +662,10 @@ parser::outcome parser::read_command() {
         } else if (full_ && t.kind == right_paren) {
           f.flags |= bare_attribute;
           close_annotation();
+        } else if (t.kind == symbol && operands_.back().is(word::named_keyword)) {
+          // The name being defined, or one in force defined again: no use.
+          f.state = attributes_next;
+          operands_.push_back(is_use(t.binding) ? leaf(t.binding) : plain_leaf(t));
         } else {
           f.state = attributes_next;
           begin_sexp(t, false);
@@ -678,7 +698,7 @@ parser::outcome parser::read_command() {
           operands_.push_back(literal(t));
           f.state = bv_width;
         } else if (t.kind == symbol) {
-          operands_.push_back(symbol_leaf(t));
+          operands_.push_back(plain_leaf(t));
           f.state = first_index;
         } else {
           syntax_error();
@@ -750,7 +770,7 @@ parser::outcome parser::read_command() {
 
       case close_keep:
         if (t.kind != right_paren) syntax_error();
-        frames_.pop_back();
+        pop_frame();
         break;
 
       case match_term:
@@ -953,11 +973,12 @@ uint32_t parser::body_scopes(size_t i, bool open) {
   return params.children();
 }
 
-void parser::declare_sort_name(symbol_id id) {
-  if (full_) {
-    run_.names.declare(run_.names.sort_key(id), id);
+void parser::declare_sort_name(symbol_id id, bool command_name) {
+  symbol_id key = full_ ? run_.names.sort_key(id) : id;
+  if (command_name) {
+    run_.names.declare_command_name(key, id);
   } else {
-    run_.names.declare(id);
+    run_.names.declare(key, id);
   }
 }
 
@@ -981,7 +1002,7 @@ bool parser::arities_match(const node& sorts, const node& datatypes) const {
 bool parser::full_index(const token& t) {
   if (!full_) return false;
   if (t.kind == symbol) {
-    operands_.push_back(symbol_leaf(t));
+    operands_.push_back(plain_leaf(t));
   } else if (t.kind == hex_literal || t.kind == binary_literal) {
     operands_.push_back(literal(t));
   } else {
@@ -999,7 +1020,7 @@ void parser::command_part(frame& f, const token& t) {
       break;
     case plain_symbol:
       if (t.kind != symbol) syntax_error();
-      operands_.push_back(symbol_leaf(t));
+      operands_.push_back(plain_leaf(t));
       break;
     case number:
       if (t.kind != numeral) syntax_error();
@@ -1116,24 +1137,47 @@ void parser::finish_command() {
       if ((f.flags & standard_form) && !arities_match(parts[0], parts[1])) syntax_error();
       break;
     case word::reset:
-    case word::reset_assertions: run_.names.forget_declarations(); break;
+      run_.names.forget_declarations();
+      run_.names.global_declarations = false;
+      break;
+    case word::reset_assertions:
+      // Global declarations and definitions outlive the assertions.
+      if (run_.names.global_declarations) {
+        run_.names.pop(run_.names.open_scopes());
+      } else {
+        run_.names.forget_declarations();
+      }
+      break;
+    case word::set_option:
+      if (parts[0].is(global_keyword_) && f.part == 2) {
+        run_.names.global_declarations = parts[1].is(true_) && parts[1].children() == 0;
+      }
+      break;
     default: break;
   }
   if (shape_of(f.symbol, f.flags).parts[0] == name) {
     bool sort = word == word::declare_sort || word == word::define_sort || word == word::declare_datatype ||
                 word == word::declare_datatypes || word == word::declare_sort_parameter;
     if (sort) {
-      declare_sort_name(parts[0].symbol);
+      declare_sort_name(parts[0].symbol, true);
     } else {
-      run_.names.declare(parts[0].symbol);
+      run_.names.declare_command_name(parts[0].symbol, parts[0].symbol);
     }
   }
-  for (const pending_name& declared : pending_) run_.names.declare(declared.key, declared.shown);
+  for (const pending_name& declared : pending_) run_.names.declare_command_name(declared.key, declared.shown);
+  // Names defined inside binders count from the end of the command.
+  for (const auto& [value, name] : later_definitions_) {
+    if (run_.names.bound(name)) continue;
+    uint32_t k = run_.names.define(name);
+    run_.trees[value] = leaf(use_id(k) + (run_.pool.canonical(name) != name));
+    add_event(k, true, 0);
+  }
   if (word != word::get_info) {
     node command = make(run_.names.get(word), f.base, true);
     root_ = run_.trees.add_children(&command, 1);
   }
-  frames_.pop_back();
+  pop_frame();
+  ranges_.clear();
   // A deep command leaves large stacks behind; give them back.
   if (operands_.capacity() > (size_t{1} << 16)) operands_.release();
   if (frames_.capacity() > (size_t{1} << 16)) frames_.release();
@@ -1156,8 +1200,12 @@ void parser::close_binder() {
   const frame& f = frames_.back();
   // operands: the list of bindings or variables, then the body.
   node& list = operands_[f.base];
-  // A lambda's parameters are positional.
-  if (f.symbol != word::lambda) run_.rng.shuffle(&run_.trees[list.first], list.children());
+  if (f.symbol == word::let && !let_pairs_.empty() && let_pairs_.back().depth == frames_.size()) {
+    permute_keeping(run_, &run_.trees[list.first], list.children(), let_pairs_.back().pairs);
+    let_pairs_.pop_back();
+  } else if (f.symbol != word::lambda) {  // a lambda's parameters are positional
+    run_.rng.shuffle(&run_.trees[list.first], list.children());
+  }
   uint32_t scopes = f.symbol == word::let ? 1 : list.children();
   reduce(run_.names.get(f.symbol), true);
   run_.names.pop(scopes);
@@ -1165,16 +1213,12 @@ void parser::close_binder() {
 
 void parser::close_application() {
   const frame& f = frames_.back();
-  if (f.symbol == word::none) {
-    // The head is a node of its own, the first operand.
-    size_t args = f.base + 1;
-    scramble_application(run_, word::none, operands_.data() + args, operands_.size() - args);
-    reduce(word::none, true);
-  } else {
-    size_t n = operands_.size() - f.base;
-    symbol_id head = scramble_application(run_, f.symbol, operands_.data() + f.base, n);
-    reduce(head, true);
-  }
+  // The head is a node of its own, the first operand, unless it is a symbol.
+  uint64_t head_nodes = f.symbol == word::none ? 1 : 0;
+  order_pairs keep = has_child_events() ? child_pairs(head_nodes, 1) : order_pairs();
+  size_t args = f.base + head_nodes;
+  symbol_id head = scramble_application(run_, f.symbol, operands_.data() + args, operands_.size() - args, keep);
+  reduce(head, true);
 }
 
 void parser::close_annotation() {
@@ -1191,12 +1235,150 @@ void parser::close_annotation() {
     operands_[f.base + 1 + i] = node{keyword.symbol, 1, value, 0, 0};
   }
   operands_.truncate(f.base + 1 + count);
-  reduce(run_.names.get(word::bang), true);
+  define_names(f.base + 1, count);
 }
 
 }  // namespace scrambler
 
 namespace scrambler {
+
+void parser::define_names(size_t from, size_t count) {
+  uint64_t slot = frames_.back().base;
+  uint32_t made[4];
+  size_t made_count = 0;
+  std::vector<uint32_t> more;
+  for (size_t i = from; i < from + count; ++i) {
+    const node& attribute = operands_[i];
+    if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
+    node_index value = attribute.first;
+    node& v = run_.trees[value];
+    // A name in force defined again, a declared symbol, a literal or a list
+    // stays as it is.
+    if (v.literal || v.parens || v.children() != 0 || is_use(v.symbol) || run_.names.bound(v.symbol)) continue;
+    symbol_id name = v.symbol;
+    if (run_.names.open_scopes() != command_level_) {
+      later_definitions_.push_back({value, name});
+      continue;
+    }
+    uint32_t k = run_.names.define(name);
+    v = leaf(use_id(k) + (run_.pool.canonical(name) != name));
+    if (made_count < 4) {
+      made[made_count++] = k;
+    } else {
+      more.push_back(k);
+    }
+  }
+  reduce(run_.names.get(word::bang), true);
+  for (size_t i = 0; i < made_count; ++i) add_event(made[i], true, slot);
+  for (uint32_t k : more) add_event(k, true, slot);
+}
+
+void parser::note_use(symbol_id use) {
+  uint32_t k = definition_of(use);
+  definition& d = run_.names.def(k);
+  std::string_view spelled = run_.pool.text(run_.names.spelling(use));
+  if (d.flags & (definition::left_out | definition::lifted_away | definition::cut)) {
+    // The piece that defines the name could not know of this use.
+    const char* how = (d.flags & definition::cut) ? " (-core); run with -unfold, which cuts each query as a whole"
+                      : (d.flags & definition::left_out)
+                          ? " (-term_annot false); run with -term_annot true"
+                          : " on its term (-lift_named_annot true); run without -lift_named_annot true";
+    fail(run_.out, "ERROR the :named name " + std::string(spelled) +
+                       " is used after the piece that defines it was written without it" + how);
+  }
+  if (d.replacement != word::none && run_.names.bound(d.replacement) && !is_use(run_.names.get(d.replacement))) {
+    fail(run_.out, "ERROR the :named name " + std::string(spelled) + ", written as " +
+                       std::string(run_.pool.text(d.replacement)) + ", is used where " +
+                       std::string(run_.pool.text(d.replacement)) +
+                       " is declared; rerun without -scramble_named_annot true");
+  }
+  d.flags |= definition::used;
+  if (d.replacement == word::none && run_.options.renames_while_writing() &&
+      run_.names.open_scopes() > command_level_) {
+    // The name's replacement must not be a text that a binder around this
+    // use binds.
+    run_.names.for_each_declared_since(command_level_, [&](symbol_id id) {
+      if (uint32_t n = name_table::annotation_number(run_.pool.text(id)); n != 0) run_.names.forbid(k, n);
+    });
+  }
+  add_event(k, false, operands_.size());
+}
+
+void parser::add_event(uint32_t k, bool defines, uint64_t slot) {
+  big_vector<name_event>& events = run_.commands.name_events;
+  auto e = static_cast<uint32_t>(events.size());
+  events.push_back({static_cast<uint32_t>(run_.commands.entries.size()), k, defines ? 1u : 0u});
+  auto depth = static_cast<uint32_t>(frames_.size());
+  if (!ranges_.empty() && ranges_.back().depth == depth && ranges_.back().slot == slot) {
+    event_range& r = ranges_.back();
+    r.to = e + 1;
+    r.has_def |= defines;
+    r.has_use |= !defines;
+  } else {
+    ranges_.push_back({slot, depth, e, e + 1, defines, !defines});
+  }
+}
+
+void parser::gather_events() {
+  auto depth = static_cast<uint32_t>(frames_.size());
+  event_range gathered{frames_.back().base, depth - 1, UINT32_MAX, 0, false, false};
+  while (!ranges_.empty() && ranges_.back().depth >= depth) {
+    const event_range& r = ranges_.back();
+    gathered.from = std::min(gathered.from, r.from);
+    gathered.to = std::max(gathered.to, r.to);
+    gathered.has_def |= r.has_def;
+    gathered.has_use |= r.has_use;
+    ranges_.pop_back();
+  }
+  if (!ranges_.empty() && ranges_.back().depth == gathered.depth && ranges_.back().slot == gathered.slot) {
+    event_range& r = ranges_.back();
+    r.from = std::min(r.from, gathered.from);
+    r.to = std::max(r.to, gathered.to);
+    r.has_def |= gathered.has_def;
+    r.has_use |= gathered.has_use;
+  } else {
+    ranges_.push_back(gathered);
+  }
+}
+
+order_pairs parser::child_pairs(uint64_t offset, uint64_t stride) {
+  order_pairs pairs;
+  auto depth = static_cast<uint32_t>(frames_.size());
+  uint64_t first = frames_.back().base + offset;
+  size_t top = ranges_.size();
+  size_t bottom = top;
+  bool defs = false;
+  bool uses = false;
+  while (bottom > 0 && ranges_[bottom - 1].depth == depth) {
+    --bottom;
+    defs |= ranges_[bottom].has_def;
+    uses |= ranges_[bottom].has_use;
+  }
+  if (!defs || !uses || top - bottom < 2) return pairs;
+  // Child of each definition made among the children, then each use of
+  // one made in another child.
+  const big_vector<name_event>& events = run_.commands.name_events;
+  std::unordered_map<uint32_t, uint32_t> defined_in;
+  for (size_t r = bottom; r < top; ++r) {
+    if (!ranges_[r].has_def || ranges_[r].slot < first) continue;
+    auto child = static_cast<uint32_t>((ranges_[r].slot - first) / stride);
+    for (uint32_t e = ranges_[r].from; e < ranges_[r].to; ++e) {
+      if (events[e].defines) defined_in.emplace(events[e].def, child);
+    }
+  }
+  for (size_t r = bottom; r < top; ++r) {
+    if (!ranges_[r].has_use || ranges_[r].slot < first) continue;
+    auto child = static_cast<uint32_t>((ranges_[r].slot - first) / stride);
+    for (uint32_t e = ranges_[r].from; e < ranges_[r].to; ++e) {
+      if (events[e].defines) continue;
+      auto at = defined_in.find(events[e].def);
+      if (at != defined_in.end() && at->second != child) pairs.emplace_back(at->second, child);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
+}
 
 void parser::close_annotation_with_bare_attributes() {
   const frame& f = frames_.back();
@@ -1217,7 +1399,7 @@ void parser::close_annotation_with_bare_attributes() {
     }
   }
   operands_.truncate(to);
-  reduce(run_.names.get(word::bang), true);
+  define_names(from, to - from);
 }
 
 }  // namespace scrambler

@@ -8,6 +8,7 @@
 #include "model/big_vector.h"
 #include "model/node.h"
 #include "reader/scanner.h"
+#include "scramble/permute.h"
 #include "scramble/run_state.h"
 
 namespace scrambler {
@@ -57,7 +58,7 @@ class parser {
   bool full_index(const token& t);
   // Declares a sort name: in a namespace of its own in the whole language,
   // with the functions' in the classic one.
-  void declare_sort_name(symbol_id id);
+  void declare_sort_name(symbol_id id, bool command_name);
   // With `open`, opens the scopes of the parameters of function `i` of the
   // define-funs-rec being read; returns their number.
   uint32_t body_scopes(size_t i, bool open);
@@ -67,11 +68,53 @@ class parser {
 
   node literal(const token& t);
   // The leaf of a symbol token, read through its binding. Writing a leaf
-  // without its text reads the symbol's entry, so that read starts now.
-  node symbol_leaf(const token& t) const {
+  // without its text reads the symbol's entry, so that read starts now. A
+  // symbol that reads as a use of a :named name is noted as one.
+  node symbol_leaf(const token& t) {
     if (t.binding == t.id && t.short_text != 0) return short_leaf(t.id, t.short_text);
-    run_.pool.prefetch(t.binding);
+    if (is_use(t.binding)) [[unlikely]] {
+      note_use(t.binding);
+    } else {
+      run_.pool.prefetch(t.binding);
+    }
     return leaf(t.binding);
+  }
+  // The leaf of a symbol where no term stands (a sort, a logic, an index):
+  // a :named name is no use there, and the symbol is as it was read.
+  node plain_leaf(const token& t) const {
+    if (!is_use(t.binding)) return t.binding == t.id && t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.binding);
+    return t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.id);
+  }
+
+  // :named definitions and their uses. An event is noted with the position
+  // among the operands of the innermost frame where it happens; as frames
+  // close, the events inside each are gathered into one range at the
+  // frame's own position, so that a frame that permutes its children knows
+  // which child defines a name and which uses it, and keeps such pairs in
+  // order.
+  struct event_range {
+    uint64_t slot;  // position among the operands
+    uint32_t depth;  // the frame's depth (frames_.size() while it is open)
+    uint32_t from, to;  // the events, in run.commands.name_events
+    bool has_def, has_use;
+  };
+  // A use of definition `use` read as a term at operands_.size().
+  void note_use(symbol_id use);
+  void add_event(uint32_t k, bool defines, uint64_t slot);
+  // Gathers the ranges of the top frame's children into one for the frame.
+  void gather_events();
+  // The pairs of the top frame's children that must keep their order: child
+  // i is the operand at base + offset + i * stride.
+  order_pairs child_pairs(uint64_t offset, uint64_t stride);
+  // Whether the top frame's children have events.
+  bool has_child_events() const { return !ranges_.empty() && ranges_.back().depth == frames_.size(); }
+  // Closes the annotation frame on top, whose attributes are operands_[from
+  // .. from + count), defining its :named names.
+  void define_names(size_t from, size_t count);
+  // Pops the top frame.
+  void pop_frame() {
+    if (!ranges_.empty() && ranges_.back().depth >= frames_.size()) gather_events();
+    frames_.pop_back();
   }
   // Closes the top frame into a node holding its operands.
   void reduce(symbol_id symbol, bool parens);
@@ -103,6 +146,24 @@ class parser {
     symbol_id shown;
   };
   std::vector<pending_name> pending_;
+
+  // The scopes open when the command began: deeper ones are its binders'.
+  uint64_t command_level_ = 0;
+  // The first event of the command being read.
+  uint32_t command_events_ = 0;
+  big_vector<event_range> ranges_;
+  // A let's bindings, gathered when its binding list closed: the pairs of
+  // bindings to keep in order, for the let at depth `depth`.
+  struct binding_pairs {
+    uint32_t depth;
+    order_pairs pairs;
+  };
+  std::vector<binding_pairs> let_pairs_;
+  // Names of annotations read inside binders, defined once the command is
+  // complete: the value's node and the name.
+  std::vector<std::pair<node_index, symbol_id>> later_definitions_;
+  symbol_id global_keyword_;  // :global-declarations
+  symbol_id true_;
 };
 
 }  // namespace scrambler

@@ -222,6 +222,7 @@ token scanner::delimited(char closing, int kind) {
       pos_ = found + 1;
       if (kind == symbol) {
         symbol_pool::found f = pool_.intern_padded(text);
+        if (pool_.partner(f.id) == f.id && link_quoted(f.id, text)) f.binding = pool_.binding(f.id);
         return {symbol, f.id, f.binding, text, 0};
       }
       return {kind, 0, 0, text, 0};
@@ -232,6 +233,18 @@ token scanner::delimited(char closing, int kind) {
       return {end_of_input, 0, 0, {}, 0};
     }
   }
+}
+
+bool scanner::link_quoted(symbol_id quoted, std::string_view text) {
+  std::string_view inner = text.substr(1, text.size() - 2);
+  if (inner.empty() || is_digit(inner[0])) return false;
+  for (char c : inner) {
+    if (!symbol_bytes[at(&c)]) return false;
+  }
+  symbol_id plain = pool_.intern(inner);
+  if (plain - first_reserved <= reserved_span_) return false;  // a reserved word is no symbol
+  pool_.link_quoted(quoted, plain);
+  return true;
 }
 
 void scanner::skip_comment() {

@@ -168,6 +168,9 @@ class scanner {
   token keyword_run();
   token constant(const bool* digits, int kind);
   token delimited(char closing, int kind);
+  // Makes the quoted symbol `text` (bars included) one symbol with its
+  // inside when that is a simple symbol; returns whether it did.
+  bool link_quoted(symbol_id quoted, std::string_view text);
   void skip_comment();
   void echo_run();
   // Reads on until at least `n` bytes follow pos_ or the input ends.

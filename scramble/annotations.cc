@@ -1,5 +1,7 @@
 #include "scramble/annotations.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,22 +33,58 @@ const node* get_named_annot(const tree_store& trees, const node& root) {
   }
 }
 
+const node* top_named_annot(const tree_store& trees, const node& root) {
+  if (root.children() == 0) return nullptr;
+  for (const node* n = &trees[root.first]; n->is(word::bang) && n->children() != 0; n = &trees[n->first]) {
+    if (size_t k = named_annot_position(trees, *n); k != 0) return &trees[trees[n->first + k].first];
+  }
+  return nullptr;
+}
+
 symbol_id annot_name(run_state& run, const node& value) {
   if (value.literal) return run.pool.intern(run.trees.literal_text(value));
+  if (is_use(value.symbol)) return run.names.spelling(value.symbol);
   return value.symbol;
 }
 
+namespace {
+
+// The next generated name that `k` (a definition, or -1) may take.
+symbol_id next_annot_name(run_state& run, int64_t k, uint32_t& number) {
+  name_table& names = run.names;
+  const std::vector<uint32_t>* forbidden = k >= 0 ? names.forbidden(static_cast<uint32_t>(k)) : nullptr;
+  for (;;) {
+    auto n = static_cast<uint32_t>(names.name_idx++);
+    symbol_id replacement = run.pool.intern(std::string("y").append(std::to_string(n)));
+    if (names.given(n)) continue;
+    if (names.bound(replacement) && names.get(replacement) == replacement) continue;  // a text the script declares
+    if (run.options.unfold && names.declared_ever(n)) continue;
+    if (forbidden != nullptr && std::find(forbidden->begin(), forbidden->end(), n) != forbidden->end()) continue;
+    number = n;
+    return replacement;
+  }
+}
+
+}  // namespace
+
 symbol_id replace_annot_name(run_state& run, const node& value) {
+  name_table& names = run.names;
+  if (!value.literal && is_use(value.symbol)) {
+    uint32_t k = definition_of(value.symbol);
+    definition& d = names.def(k);
+    if (d.replacement == word::none) {
+      d.replacement = next_annot_name(run, k, d.number);
+      names.give(d.number, k);
+    }
+    return d.replacement;
+  }
   symbol_id name = annot_name(run, value);
-  if (run.names.bound(name)) return run.names.get(name);
-  // A text the script declares is no new name: its number is passed over.
-  symbol_id replacement;
-  do {
-    replacement = run.pool.intern(std::string("y").append(std::to_string(run.names.name_idx)));
-    run.names.name_idx++;
-  } while (run.names.bound(replacement) && run.names.get(replacement) == replacement);
-  run.names.bind(name, replacement);
-  if (value.literal) run.names.literal_bound = true;
+  if (names.bound(name)) return names.get(name);
+  uint32_t number;
+  symbol_id replacement = next_annot_name(run, -1, number);
+  names.give(number, UINT32_MAX);
+  names.bind(name, replacement);
+  if (value.literal) names.literal_bound = true;
   return replacement;
 }
 

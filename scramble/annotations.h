@@ -18,13 +18,20 @@ size_t named_annot_position(const tree_store& trees, const node& n, size_t skip 
 // null when there is none.
 const node* get_named_annot(const tree_store& trees, const node& root);
 
-// The name an annotation value stands for: its symbol, or for a literal its
-// text, interned; word::none (the empty name) for a list.
+// The value of the :named attribute of the top term of the assertion
+// `root`, looking through nested annotations (the outer first): the name a
+// solver lists in an unsat core. Null when the top term carries none.
+const node* top_named_annot(const tree_store& trees, const node& root);
+
+// The name an annotation value stands for, as it was read: its symbol, or
+// for a literal its text, interned; word::none (the empty name) for a list.
 symbol_id annot_name(run_state& run, const node& value);
 
-// The generated name for the annotation name `value`: its binding, else
-// the next name "y" followed by name_idx, which then counts up, bound to it
-// (a number whose name the script declares is passed over).
+// The generated name for the annotation name `value`: the one its
+// definition has, else the next name "y" followed by name_idx, which then
+// counts up. A number is passed over when it was given before in the run,
+// when the script declares its text (in force; while unfolding, anywhere),
+// or when a binder around a use of the name binds its text.
 symbol_id replace_annot_name(run_state& run, const node& value);
 
 }  // namespace scrambler

@@ -7,6 +7,16 @@
 
 namespace scrambler {
 
+uint32_t name_table::annotation_number(std::string_view text) {
+  if (text.size() < 2 || text.size() > 11 || text[0] != 'y' || text[1] < '1' || text[1] > '9') return 0;
+  uint64_t n = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    n = n * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  return n <= UINT32_MAX ? static_cast<uint32_t>(n) : 0;
+}
+
 name_table::name_table(symbol_pool& pool, output& pending) : pool_(pool), pending_(pending) {}
 
 uint32_t& name_table::mark_of(symbol_id id) {
@@ -18,6 +28,12 @@ uint32_t& name_table::mark_of(symbol_id id) {
   return marks_[id];
 }
 
+void name_table::set(symbol_id c, symbol_id target) {
+  pool_.set_binding(c, target);
+  symbol_id quoted = pool_.partner(c);
+  if (quoted != c) pool_.set_binding(quoted, symbol_pool::quoted_binding(target, c, quoted));
+}
+
 void name_table::bind(symbol_id id, symbol_id target) {
   uint32_t& mark = mark_of(id);
   if (!(mark & bound_bit)) bound_.push_back(id);
@@ -25,14 +41,16 @@ void name_table::bind(symbol_id id, symbol_id target) {
   pool_.set_binding(id, target);
 }
 
-symbol_id name_table::sort_key(symbol_id id) { return pool_.intern(std::string("\x01").append(pool_.text(id))); }
+symbol_id name_table::sort_key(symbol_id id) {
+  return pool_.intern(std::string("\x01").append(pool_.text(pool_.canonical(id))));
+}
 
-void name_table::declare(symbol_id id, symbol_id shown) {
-  if (scopes_.empty()) {
-    if (bound(id)) {
-      fail(pending_, std::string("ERROR duplicate name declaration at top-level: ").append(pool_.text(shown)));
-    }
-    bind(id, id);
+void name_table::enter(symbol_id c, symbol_id target, bool top) {
+  if (top) {
+    uint32_t& mark = mark_of(c);
+    if (!(mark & bound_bit)) bound_.push_back(c);
+    mark = bound_bit;
+    set(c, target);
     return;
   }
   if (undo_.size() >= UINT32_MAX) out_of_memory();
@@ -41,18 +59,86 @@ void name_table::declare(symbol_id id, symbol_id shown) {
     scopes_.push_back({1, static_cast<uint32_t>(undo_.size()), scopes_.back().saved_name_idx});
   }
   if (scopes_.size() >= bound_bit) out_of_memory();
-  uint32_t depth = static_cast<uint32_t>(scopes_.size());
-  uint32_t& mark = mark_of(id);
-  if ((mark & ~bound_bit) == depth) {
+  uint32_t& mark = mark_of(c);
+  undo_.push_back({c, pool_.binding(c), mark});
+  mark = bound_bit | static_cast<uint32_t>(scopes_.size());
+  set(c, target);
+}
+
+void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {
+  symbol_id c = pool_.canonical(id);
+  if (top) {
+    if (bound(c)) {
+      fail(pending_, std::string("ERROR duplicate name declaration at top-level: ").append(pool_.text(shown)));
+    }
+  } else if (c < marks_.size() && (marks_[c] & ~bound_bit) == scopes_.size() + (scopes_.back().count > 1)) {
+    // A run of several scopes is split on a declaration, which then lands
+    // one deeper than the runs counted now.
     fail(pending_, std::string("ERROR duplicate name declaration: ").append(pool_.text(shown)));
   }
-  undo_.push_back({id, pool_.binding(id), mark});
-  mark = bound_bit | depth;
-  pool_.set_binding(id, id);
+  enter(c, c, top);
+}
+
+void name_table::declare(symbol_id id, symbol_id shown) { declare_in(id, shown, scopes_.empty()); }
+
+void name_table::declare_command_name(symbol_id id, symbol_id shown) {
+  check_generated(pool_.canonical(id));
+  declare_in(id, shown, scopes_.empty() || global_declarations);
+}
+
+void name_table::check_generated(symbol_id c) {
+  uint32_t n = annotation_number(pool_.text(c));
+  if (n == 0) return;
+  declared_.insert(n);
+  if (!given(n)) return;
+  auto at = given_to_.find(n);
+  if (at == given_to_.end() || !in_force(at->second)) return;
+  fail(pending_, "ERROR " + std::string(pool_.text(c)) + " is declared after it was written for the :named name " +
+                     std::string(pool_.text(defs_[at->second].name)) +
+                     ", which is still in force; rerun without -scramble_named_annot true");
+}
+
+uint32_t name_table::define(symbol_id id) {
+  symbol_id c = pool_.canonical(id);
+  uint32_t k;
+  if (free_defs_.empty()) {
+    if (defs_.size() >= (first_use_id >> 1) - 1) out_of_memory();
+    k = static_cast<uint32_t>(defs_.size());
+    defs_.push_back({});
+  } else {
+    k = free_defs_.back();
+    free_defs_.pop_back();
+  }
+  defs_[k] = {c, word::none, 0, 0};
+  enter(c, use_id(k), scopes_.empty() || global_declarations);
+  return k;
+}
+
+void name_table::recycle_definitions() {
+  for (uint32_t k : out_of_force_) {
+    if (in_force(k)) continue;  // defined again since (a reset keeps nothing, but be sure)
+    if (defs_[k].number != 0) given_to_.erase(defs_[k].number);
+    forbidden_.erase(k);
+    defs_[k].name = word::none;
+    free_defs_.push_back(k);
+  }
+  out_of_force_.clear();
+}
+
+void name_table::give(uint32_t n, uint32_t k) {
+  if (given_.size() <= n) given_.resize(static_cast<size_t>(n) + 1);
+  given_[n] = true;
+  if (k < defs_.size()) given_to_[n] = k;
+}
+
+const std::vector<uint32_t>* name_table::forbidden(uint32_t k) const {
+  auto at = forbidden_.find(k);
+  return at == forbidden_.end() ? nullptr : &at->second;
 }
 
 void name_table::push(uint64_t count) {
   if (count == 0) return;
+  open_ += count;
   if (!scopes_.empty() && scopes_.back().undo_from == undo_.size() && scopes_.back().saved_name_idx == name_idx) {
     scopes_.back().count += count;
   } else {
@@ -67,12 +153,16 @@ void name_table::pop(uint64_t count) {
     name_idx = top.saved_name_idx;
     if (count < top.count) {
       top.count -= count;
+      open_ -= count;
       return;
     }
     count -= top.count;
+    open_ -= top.count;
     for (size_t i = undo_.size(); i-- > top.undo_from;) {
-      marks_[undo_[i].id] = undo_[i].mark;
-      pool_.set_binding(undo_[i].id, undo_[i].binding);
+      const undo_record& record = undo_[i];
+      if (symbol_id now = pool_.binding(record.id); is_use(now)) out_of_force_.push_back(definition_of(now));
+      marks_[record.id] = record.mark;
+      set(record.id, record.binding);
     }
     undo_.truncate(top.undo_from);
     scopes_.pop_back();
@@ -82,28 +172,56 @@ void name_table::pop(uint64_t count) {
 }
 
 void name_table::keep_needed(std::vector<bool>& keep) const {
+  auto keep_binding = [&](symbol_id b) {
+    if (!is_use(b)) {
+      keep[b] = true;
+      return;
+    }
+    const definition& d = defs_[definition_of(b)];
+    keep[d.name] = true;
+    if (d.replacement != word::none) keep[d.replacement] = true;
+  };
   for (symbol_id id = 0; id < marks_.size(); ++id) {
     if (marks_[id] == 0) continue;
     keep[id] = true;
-    keep[pool_.binding(id)] = true;
+    keep_binding(pool_.binding(id));
   }
-  for (const undo_record& record : undo_) keep[record.binding] = true;
+  for (const undo_record& record : undo_) keep_binding(record.binding);
 }
 
 void name_table::forget_declarations() {
-  pop(open_scopes());
+  pop(open_);
   for (symbol_id id : bound_) {
+    if (symbol_id now = pool_.binding(id); is_use(now)) out_of_force_.push_back(definition_of(now));
     marks_[id] = 0;
-    pool_.set_binding(id, id);
+    set(id, id);
   }
   bound_.clear();
   bound_.release();
 }
 
-uint64_t name_table::open_scopes() const {
-  uint64_t total = 0;
-  for (const scope_run& run : scopes_) total += run.count;
-  return total;
+void name_table::written_unplaced(uint32_t n) {
+  if (n < unplaced_bits) {
+    if (unplaced_written_.size() <= n) unplaced_written_.resize(static_cast<size_t>(n) + 1);
+    unplaced_written_[n] = true;
+  } else {
+    unplaced_written_large_[n] = true;
+  }
+}
+
+std::vector<uint32_t> name_table::take_written_unplaced(uint32_t up_to) {
+  std::vector<uint32_t> taken;
+  for (uint32_t n = placed() + 1; n <= up_to && n != 0; ++n) {
+    if (n < unplaced_bits) {
+      if (n < unplaced_written_.size() && unplaced_written_[n]) {
+        unplaced_written_[n] = false;
+        taken.push_back(n);
+      }
+    } else if (unplaced_written_large_.erase(n) != 0) {
+      taken.push_back(n);
+    }
+  }
+  return taken;
 }
 
 }  // namespace scrambler

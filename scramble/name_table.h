@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/big_vector.h"
@@ -12,13 +14,38 @@ namespace scrambler {
 
 class output;
 
+// A name given by a :named attribute: a definition of a constant, in force
+// from its annotation on, scoped like a declaration. While it is in force
+// its symbol reads as the definition's use id, so every use read carries
+// the definition it refers to and is written under the name's replacement
+// (once the writer has given one) or as it was spelled.
+struct definition {
+  enum : uint8_t {
+    used = 1,         // a term of the script uses the name
+    needed = 2,       // a command written with this piece or query file uses it
+    left_out = 4,     // written without its name (see gone_because)
+    lifted_away = 8,  // its name was written on another term of its assertion
+    cut = 16,         // its assertion was left out by the core filter
+  };
+  symbol_id name;         // the plain spelling (symbol_pool::canonical)
+  symbol_id replacement;  // the generated name written for it, word::none until given
+  uint32_t number;        // the generated name's number, 0 until given
+  uint8_t flags;
+};
+
+// The use id of definition `k`, for its plain spelling (the quoted one is
+// one more), and back.
+inline symbol_id use_id(uint32_t k) { return first_use_id + 2 * k; }
+inline uint32_t definition_of(symbol_id use) { return (use - first_use_id) >> 1; }
+inline bool is_use(symbol_id id) { return id >= first_use_id; }
+
 // The binding of every symbol, the scopes that declarations are made in,
-// the counter of generated names and the permutation the writer applies to
-// them. A declaration binds a symbol to itself; only an annotation name the
-// writer has replaced is bound to another text, and every later mention of
-// it reads as its replacement. The bindings themselves are kept in the
-// symbol pool, beside the texts, where the reader finds them with no extra
-// memory access.
+// the :named definitions, the counter of generated names and the
+// permutation the writer applies to them. A declaration binds a symbol to
+// itself, a definition to its use id. The bindings themselves are kept in
+// the symbol pool, beside the texts, where the reader finds them with no
+// extra memory access. |abc| and abc are one symbol: every operation here
+// acts on the plain spelling and keeps the quoted one's binding in step.
 class name_table {
  public:
   name_table(symbol_pool& pool, output& pending);
@@ -26,28 +53,81 @@ class name_table {
   // The binding of `id`, or `id` itself when it has none.
   symbol_id get(symbol_id id) const { return pool_.binding(id); }
   // Whether `id` has a binding at all.
-  bool bound(symbol_id id) const { return id < marks_.size() && (marks_[id] & bound_bit); }
-  // Binds `id` to `target`.
+  bool bound(symbol_id id) const {
+    symbol_id c = pool_.canonical(id);
+    return c < marks_.size() && (marks_[c] & bound_bit);
+  }
+  // Binds `id` (an annotation name that is a literal) to `target` for good.
   void bind(symbol_id id, symbol_id target);
   // Declares `id` in the innermost open scope, or at top level; a duplicate
   // ends the run with its message, which names `shown` (`id` itself unless
-  // `id` is a key that stands for another name, see sort_key).
+  // `id` is a key that stands for another name, see sort_key). For binders
+  // and sort parameters.
   void declare(symbol_id id) { declare(id, id); }
   void declare(symbol_id id, symbol_id shown);
+  // The same for the names a command declares, which with
+  // :global-declarations are declared at top level whatever scopes are open.
+  void declare_command_name(symbol_id id, symbol_id shown);
   // The key under which the sort `id` is declared when sorts have names of
   // their own, apart from functions and variables: its text after a byte
   // that no symbol holds.
   symbol_id sort_key(symbol_id id);
 
+  // A new definition of the name `id`, which must not be bound, in force
+  // from now on where a command name would be declared. Returns its index.
+  uint32_t define(symbol_id id);
+  definition& def(uint32_t k) { return defs_[k]; }
+  const definition& def(uint32_t k) const { return defs_[k]; }
+  size_t definitions() const { return defs_.size(); }
+  // Whether definition `k` is still in force.
+  bool in_force(uint32_t k) const { return pool_.binding(defs_[k].name) == use_id(k); }
+  // The spelling of a use: the name as it was read.
+  symbol_id spelling(symbol_id use) const {
+    symbol_id plain = defs_[definition_of(use)].name;
+    return (use & 1) ? pool_.partner(plain) : plain;
+  }
+  // Definitions out of force whose pieces are written are not needed any
+  // more; their indices go to new definitions. (Not while unfolding, which
+  // writes every piece at the end.)
+  void recycle_definitions();
+
+  // Generated annotation names: whether number `n` was given in this run,
+  // and records that it was given to definition `k` (for a literal, a
+  // number past the definitions).
+  bool given(uint32_t n) const { return n < given_.size() && given_[n]; }
+  void give(uint32_t n, uint32_t k);
+  // n when `text` is "y" followed by n in decimal (no leading zero), the
+  // form of a generated annotation name; 0 otherwise.
+  static uint32_t annotation_number(std::string_view text);
+  // Whether a command of the run declared the text of generated annotation
+  // name `n`, in any scope.
+  bool declared_ever(uint32_t n) const { return declared_.contains(n); }
+  // Generated numbers that definition `k` must not take: texts bound by a
+  // binder around one of its uses.
+  const std::vector<uint32_t>* forbidden(uint32_t k) const;
+  void forbid(uint32_t k, uint32_t n) { forbidden_[k].push_back(n); }
+
   // Opens `count` scopes. Runs of scopes that hold no declaration are one
   // counted entry, so a large count costs no more than a small one.
   void push(uint64_t count);
-  // Closes `count` scopes, undoing their declarations and restoring
-  // `name_idx`; closing more than are open ends the run with its message.
+  // Closes `count` scopes, undoing their declarations and definitions and
+  // restoring `name_idx`; closing more than are open ends the run with its
+  // message.
   void pop(uint64_t count);
-  uint64_t open_scopes() const;
-  // Closes every scope and forgets every declaration and every replaced
-  // annotation name, as reset does.
+  uint64_t open_scopes() const { return open_; }
+  // Calls `f` with every symbol declared in the scopes opened after the
+  // first `outer` ones (innermost last), for a look at what binders bind.
+  template <typename F>
+  void for_each_declared_since(uint64_t outer, F f) const {
+    uint64_t depth = open_;
+    for (size_t r = scopes_.size(); r-- > 0 && depth > outer;) {
+      depth -= scopes_[r].count;
+      uint32_t end = r + 1 < scopes_.size() ? scopes_[r + 1].undo_from : static_cast<uint32_t>(undo_.size());
+      for (uint32_t i = scopes_[r].undo_from; i < end; ++i) f(undo_[i].id);
+    }
+  }
+  // Closes every scope and forgets every declaration and definition, as
+  // reset does (and reset-assertions without :global-declarations).
   void forget_declarations();
 
   // Sets in `keep` (sized to the pool) every symbol the table still needs:
@@ -61,11 +141,20 @@ class name_table {
   // True once a literal's text (a numeral, say) was bound: literals are
   // then looked up too.
   bool literal_bound = false;
+  // (set-option :global-declarations true): a pop forgets no declaration
+  // or definition made by a command.
+  bool global_declarations = false;
 
   // The generated-name permutation: numbers 1 .. placed() have their image.
   uint32_t placed() const { return static_cast<uint32_t>(permutation.size() - 1); }
   uint32_t image(uint32_t n) const { return static_cast<uint32_t>(permutation[n]); }
   std::vector<int> permutation{0};  // entry 0 unused
+  // Records that the generated name `n`, not placed yet, was written as
+  // itself: it keeps that text once it is placed.
+  void written_unplaced(uint32_t n);
+  // Takes out of that record, and returns in increasing order, the numbers
+  // in (placed(), up_to].
+  std::vector<uint32_t> take_written_unplaced(uint32_t up_to);
 
  private:
   // Per symbol: whether it is bound, and the depth (number of scope runs
@@ -88,13 +177,33 @@ class name_table {
   };
 
   uint32_t& mark_of(symbol_id id);
+  // Sets the binding of the plain spelling `c` and of its quoted one.
+  void set(symbol_id c, symbol_id target);
+  // Binds `c` to `target` in the innermost scope or, with `top`, at top
+  // level; the duplicate check is the caller's.
+  void enter(symbol_id c, symbol_id target, bool top);
+  void declare_in(symbol_id id, symbol_id shown, bool top);
+  // A declaration of a generated annotation name whose name is in force.
+  void check_generated(symbol_id id);
 
   symbol_pool& pool_;
   output& pending_;
   big_vector<uint32_t> marks_;
   big_vector<scope_run> scopes_;
   big_vector<undo_record> undo_;
+  uint64_t open_ = 0;            // scopes open, the sum of the runs' counts
   big_vector<symbol_id> bound_;  // every symbol bound outside a scope, for forget_declarations
+  std::vector<definition> defs_;
+  std::vector<uint32_t> free_defs_;     // indices to give to new definitions
+  std::vector<uint32_t> out_of_force_;  // definitions a pop or reset ended since the last recycling
+  std::vector<bool> given_;
+  std::unordered_set<uint32_t> declared_;
+  std::unordered_map<uint32_t, uint32_t> given_to_;  // number -> definition, while it may be in force
+  std::unordered_map<uint32_t, std::vector<uint32_t>> forbidden_;
+  // Numbers written unplaced: a bit each up to a bound, a set beyond it.
+  static constexpr uint32_t unplaced_bits = uint32_t{1} << 24;
+  std::vector<bool> unplaced_written_;
+  std::unordered_map<uint32_t, bool> unplaced_written_large_;
 };
 
 }  // namespace scrambler

@@ -23,13 +23,14 @@ bool is_commutative(const run_state& run, symbol_id op) {
   return op >= word::times && op <= word::bvmul && !in_dl(run);
 }
 
-symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n) {
+symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs& keep) {
   if (is_commutative(run, op)) {
-    run.rng.shuffle(args, n);
+    permute_keeping(run, args, n, keep);
     return op;
   }
   if (run.rng.off() || run.rng.next(2) == 0 || in_dl(run)) return op;
   if (op < first_mirrored || op > last_mirrored || n < 2) return op;
+  if (!keep.empty()) return op;  // reversed, a use would come before its definition
   symbol_id mirror = first_mirrored + ((op - first_mirrored) ^ 1);
   std::reverse(args, args + n);
   return run.names.get(mirror);

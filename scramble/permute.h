@@ -2,6 +2,9 @@
 #define SCRAMBLER_SCRAMBLE_PERMUTE_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "model/node.h"
 #include "scramble/run_state.h"
@@ -15,14 +18,40 @@ void settle_logic(run_state& run, const node& first_command);
 // Whether the arguments of the operator `op` may be permuted. Draws nothing.
 bool is_commutative(const run_state& run, symbol_id op);
 
+// Pairs (i, j) of positions in a list being permuted where item i must stay
+// before item j: j uses a :named name that i defines.
+using order_pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+
+// Permutes items[0 .. n) with the draws of generator::shuffle; when the
+// permutation drawn would put some pair of `keep` out of order, the items
+// keep their order instead (the draws are made all the same).
+template <typename T>
+void permute_keeping(run_state& run, T* items, size_t n, const order_pairs& keep) {
+  if (keep.empty()) {
+    run.rng.shuffle(items, n);
+    return;
+  }
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  run.rng.shuffle(order.data(), n);
+  std::vector<uint32_t> position(n);
+  for (size_t i = 0; i < n; ++i) position[order[i]] = static_cast<uint32_t>(i);
+  for (const auto& [before, after] : keep) {
+    if (position[before] > position[after]) return;
+  }
+  std::vector<T> original(items, items + n);
+  for (size_t i = 0; i < n; ++i) items[i] = original[order[i]];
+}
+
 // The scrambling of an application whose head has the symbol `op`
 // (word::none for a head that is not a plain symbol) to args[0 .. n), done
 // in place: a commutative operator has its arguments permuted; any other
 // costs one coin toss (while scrambling is on), and on 1 a relation with a
 // mirror image is flipped: the mirror, read through the bindings, becomes
 // the head and the arguments are reversed (a chain a < b < c reads back to
-// front as c > b > a; a single argument stays as it is). Returns the head.
-symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n);
+// front as c > b > a; a single argument stays as it is). Neither puts a
+// pair of `keep` out of order. Returns the head.
+symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs& keep);
 
 }  // namespace scrambler
 

@@ -1,7 +1,9 @@
 #include "writer/ordering.h"
 
 #include <algorithm>
-#include <string_view>
+#include <numeric>
+#include <unordered_map>
+#include <utility>
 
 #include "writer/printer.h"
 
@@ -34,32 +36,33 @@ constexpr int priority_of(symbol_id w) {
   }
 }
 
-void shuffle_stretches(run_state& run, symbol_id w) {
-  command* list = run.commands.entries.data();
-  size_t size = run.commands.entries.size();
+void shuffle_stretches(run_state& run, std::vector<uint32_t>& order, symbol_id w) {
+  const command* list = run.commands.entries.data();
+  size_t size = order.size();
   size_t i = 0;
   while (i < size) {
-    if (list[i].word != w) {
+    if (list[order[i]].word != w) {
       ++i;
       continue;
     }
     size_t j = i + 1;
-    while (j < size && list[j].word == w) ++j;
-    run.rng.shuffle(list + i, j - i);
+    while (j < size && list[order[j]].word == w) ++j;
+    run.rng.shuffle(order.data() + i, j - i);
     i = j;
   }
 }
 
 }  // namespace
 
-void sort_command_list(run_state& run) {
+void sort_command_list(run_state& run, std::vector<uint32_t>& order) {
   if (!run.options.sort_commands) return;
-  command* begin = run.commands.entries.begin();
-  command* end = run.commands.entries.end();
+  const command* list = run.commands.entries.data();
+  auto begin = order.begin();
+  auto end = order.end();
   while (begin != end) {
-    command* fence = std::find_if(begin, end, [](const command& c) { return priority_of(c.word) == 0; });
+    auto fence = std::find_if(begin, end, [&](uint32_t c) { return priority_of(list[c].word) == 0; });
     std::stable_sort(begin, fence,
-                     [](const command& a, const command& b) { return priority_of(a.word) < priority_of(b.word); });
+                     [&](uint32_t a, uint32_t b) { return priority_of(list[a].word) < priority_of(list[b].word); });
     begin = fence == end ? fence : fence + 1;
   }
 }
@@ -69,6 +72,7 @@ void extend_name_permutation(run_state& run) {
   int placed = static_cast<int>(permutation.size()) - 1;
   int wanted = run.names.name_idx - 1;
   if (wanted <= placed) return;
+  std::vector<uint32_t> written = run.names.take_written_unplaced(static_cast<uint32_t>(wanted));
   permutation.resize(static_cast<size_t>(wanted) + 1);
   // With -seed 0 and no other seed the generator would be seeded from the
   // clock: the names stay as they are, so that the output is the same in
@@ -87,15 +91,128 @@ void extend_name_permutation(run_state& run) {
       permutation[j] = i;
     }
   }
+  if (written.empty() || identity) return;
+  // A name already written as itself keeps that text: it leaves its cycle
+  // of the permutation drawn, whose other members close up around it.
+  std::vector<int> inverse(static_cast<size_t>(wanted) + 1);
+  for (int i = placed + 1; i <= wanted; ++i) inverse[static_cast<size_t>(permutation[i])] = i;
+  for (uint32_t f : written) {
+    int image = permutation[f];
+    if (image == static_cast<int>(f)) continue;
+    int before = inverse[f];
+    permutation[static_cast<size_t>(before)] = image;
+    inverse[static_cast<size_t>(image)] = before;
+    permutation[f] = static_cast<int>(f);
+    inverse[f] = static_cast<int>(f);
+  }
+}
+
+command_events::command_events(const command_list& list)
+    : events_(list.name_events), first_(list.entries.size() + 1, 0) {
+  for (const name_event& e : events_) first_[e.command + 1]++;
+  std::partial_sum(first_.begin(), first_.end(), first_.begin());
+}
+
+bool command_events::defines(uint32_t c) const {
+  return std::any_of(begin(c), end(c), [](const name_event& e) { return e.defines; });
+}
+
+void settle_definitions(run_state& run, const command_events& by, const std::vector<uint32_t>& commands,
+                        const std::vector<bool>& cut, std::vector<bool>& written) {
+  for (uint32_t c : commands) {
+    for (const name_event* e = by.begin(c); e != by.end(c); ++e) run.names.def(e->def).flags &= ~definition::needed;
+  }
+  // From the last command back: uses come after their definitions.
+  for (size_t i = commands.size(); i-- > 0;) {
+    uint32_t c = commands[i];
+    if (written[i] && cut[i]) {
+      written[i] = std::any_of(by.begin(c), by.end(c), [&](const name_event& e) {
+        return e.defines && (run.names.def(e.def).flags & definition::needed);
+      });
+      if (!written[i]) {
+        for (const name_event* e = by.begin(c); e != by.end(c); ++e) {
+          if (e->defines) run.names.def(e->def).flags |= definition::cut;
+        }
+      }
+    }
+    if (!written[i]) continue;
+    for (const name_event* e = by.begin(c); e != by.end(c); ++e) {
+      if (!e->defines) run.names.def(e->def).flags |= definition::needed;
+    }
+  }
+}
+
+void put_definitions_first(run_state& run, const command_events& by, std::vector<uint32_t>& order) {
+  const big_vector<name_event>& events = run.commands.name_events;
+  if (events.empty()) return;
+  const command* entries = run.commands.entries.data();
+  // The first written command of the list that defines each name.
+  std::unordered_map<uint32_t, uint32_t> defined_by;
+  for (const name_event& e : events) {
+    if (e.defines && !(entries[e.command].flags & command::silent)) defined_by.emplace(e.def, e.command);
+  }
+  bool mend = std::any_of(events.begin(), events.end(), [&](const name_event& e) {
+    auto at = defined_by.find(e.def);
+    return !e.defines && at != defined_by.end() && at->second != e.command;
+  });
+  if (!mend) return;
+  std::vector<bool> placed(run.commands.entries.size());
+  std::vector<uint32_t> mended;
+  mended.reserve(order.size());
+  // Each command comes after the commands defining the names it uses,
+  // which come, in turn, after theirs.
+  std::vector<std::pair<uint32_t, const name_event*>> stack;
+  for (uint32_t c : order) {
+    if (placed[c]) continue;
+    placed[c] = true;
+    stack.push_back({c, by.begin(c)});
+    while (!stack.empty()) {
+      uint32_t top = stack.back().first;
+      const name_event*& next = stack.back().second;
+      uint32_t needs = UINT32_MAX;
+      while (next != by.end(top) && needs == UINT32_MAX) {
+        const name_event& e = *next++;
+        if (e.defines) continue;
+        auto at = defined_by.find(e.def);
+        if (at != defined_by.end() && !placed[at->second]) needs = at->second;
+      }
+      if (needs == UINT32_MAX) {
+        mended.push_back(top);
+        stack.pop_back();
+      } else {
+        placed[needs] = true;
+        stack.push_back({needs, by.begin(needs)});
+      }
+    }
+  }
+  order = std::move(mended);
 }
 
 void print_scrambled(run_state& run, printer& lines) {
-  sort_command_list(run);
-  shuffle_stretches(run, word::declare_fun);
-  shuffle_stretches(run, word::assert_);
+  command_list& list = run.commands;
+  std::vector<uint32_t> order(list.entries.size());
+  std::iota(order.begin(), order.end(), 0u);
+  if (!list.name_events.empty()) {
+    command_events by(list);
+    std::vector<bool> cut(order.size());
+    std::vector<bool> written(order.size());
+    for (uint32_t c : order) {
+      cut[c] = (list.entries[c].flags & command::cut) != 0;
+      written[c] = !(list.entries[c].flags & command::silent);
+    }
+    settle_definitions(run, by, order, cut, written);
+    for (uint32_t c : order) {
+      if (!written[c]) list.entries[c].flags |= command::silent;
+    }
+  }
+  sort_command_list(run, order);
+  shuffle_stretches(run, order, word::declare_fun);
+  shuffle_stretches(run, order, word::assert_);
+  if (!list.name_events.empty()) put_definitions_first(run, command_events(list), order);
   extend_name_permutation(run);
   big_vector<char> scratch;
-  for (const command& c : run.commands.entries) {
+  for (uint32_t i : order) {
+    const command& c = run.commands.entries[i];
     if (c.flags & command::silent) continue;
     if (c.flags & command::in_tree) {
       scratch.clear();

@@ -26,12 +26,18 @@ bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\\' |
 
 void append_text(big_vector<char>& out, std::string_view text) { out.append(text.data(), text.size()); }
 
-// The text of the generated name with number `n` ("x" and the number) at
-// `text`; returns its end.
-char* generated_name(char* text, uint32_t n) {
+// The text of the generated name with number `n` ("x" and the number,
+// between bars if `quoted`) at `text`; returns its end.
+char* generated_name(char* text, uint32_t n, bool quoted = false) {
+  if (quoted) *text++ = '|';
   *text++ = 'x';
-  return std::to_chars(text, text + 12, n).ptr;
+  text = std::to_chars(text, text + 12, n).ptr;
+  if (quoted) *text++ = '|';
+  return text;
 }
+
+// A mark's number with this bit is of a generated name written between bars.
+constexpr uint32_t quoted_mark = uint32_t{1} << 31;
 
 // Appends `text` escaped as inside an atom.
 void append_escaped(big_vector<char>& out, std::string_view text) {
@@ -197,21 +203,39 @@ class term_writer {
     symbol_id lifted = word::none;
     if (n->children() != 0) {
       if (drop_) {
-        while (n->is(word::bang) && n->children() != 0) n = &run_.trees[n->first];
+        // An annotation whose name a term uses stays whole.
+        while (n->is(word::bang) && n->children() != 0 && !holds_needed_name(*n)) {
+          mark_names(*n, definition::left_out);
+          n = &run_.trees[n->first];
+        }
         symbol = n->symbol;
       }
       if (lift_) {
         if (n->is(word::assert_)) {
           if (const node* value = get_named_annot(run_.trees, *n); value != nullptr) {
-            lifted = annot_name(run_, *value);
-            if (lifted != word::none && rename_) lifted = replace_annot_name(run_, *value);
+            // A name that a term uses keeps its place unless it names the
+            // whole assertion already.
+            bool top = value == top_named_annot(run_.trees, *n);
+            if (top || !is_needed(*value)) {
+              lifted = annot_name(run_, *value);
+              if (lifted != word::none && top && is_use(value->symbol)) lifted_in_place_ = value->symbol;
+              if (lifted != word::none && rename_) lifted = replace_annot_name(run_, *value);
+            }
           }
         } else if (size_t k = named_annot_position(run_.trees, *n); k != 0) {
-          if (n->children() == 2) {
-            n = &run_.trees[n->first];
-            symbol = n->symbol;
-          } else {
-            skipped = static_cast<uint32_t>(k);
+          const node& value = run_.trees[run_.trees[n->first + k].first];
+          // The name lifted from the top term is written there again.
+          bool lifted_here = is_use(value.symbol) && value.symbol == lifted_in_place_;
+          if (lifted_here || !is_needed(value)) {
+            if (is_use(value.symbol) && !lifted_here) {
+              run_.names.def(definition_of(value.symbol)).flags |= definition::lifted_away;
+            }
+            if (n->children() == 2) {
+              n = &run_.trees[n->first];
+              symbol = n->symbol;
+            } else {
+              skipped = static_cast<uint32_t>(k);
+            }
           }
         }
       }
@@ -247,6 +271,30 @@ class term_writer {
       names_.push_back({renamed, new_name, lifted});
     }
     frames_.push_back({n->first, n->children(), 0, skipped, names, closes, symbol != word::none});
+  }
+
+  // Whether the :named value `value` is a name that a written term uses.
+  bool is_needed(const node& value) const {
+    return !value.literal && is_use(value.symbol) &&
+           (run_.names.def(definition_of(value.symbol)).flags & definition::needed) != 0;
+  }
+  bool holds_needed_name(const node& bang) const {
+    for (uint32_t k = 1; k < bang.children(); ++k) {
+      const node& attribute = run_.trees[bang.first + k];
+      if (attribute.is(word::named_keyword) && attribute.children() != 0 && is_needed(run_.trees[attribute.first])) {
+        return true;
+      }
+    }
+    return false;
+  }
+  // Sets `flag` on the definitions of the :named attributes of `bang`.
+  void mark_names(const node& bang, uint8_t flag) {
+    for (uint32_t k = 1; k < bang.children(); ++k) {
+      const node& attribute = run_.trees[bang.first + k];
+      if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
+      const node& value = run_.trees[attribute.first];
+      if (!value.literal && is_use(value.symbol)) run_.names.def(definition_of(value.symbol)).flags |= flag;
+    }
   }
 
   void close(const frame& f) {
@@ -303,10 +351,17 @@ class term_writer {
 
   void symbol_out(symbol_id id, bool comma) {
     const symbol_pool& pool = run_.pool;
+    if (is_use(id)) {
+      // A use of a :named name: under the name's replacement, once it has
+      // one, else as it was spelled.
+      const definition& d = run_.names.def(definition_of(id));
+      id = d.replacement != word::none ? d.replacement : run_.names.spelling(id);
+    }
     if (uint32_t generated = pool.generated_number(id); generated != 0) {
+      bool quoted = pool.text(id)[0] == '|';
       if (generated <= run_.names.placed()) {
-        char* d = open_atom(out_.room(2 + 12 + 1), comma);
-        d = generated_name(d, run_.names.image(generated));
+        char* d = open_atom(out_.room(2 + 14 + 1), comma);
+        d = generated_name(d, run_.names.image(generated), quoted);
         out_.set_end(close_atom(d));
         return;
       }
@@ -314,11 +369,13 @@ class term_writer {
         if (comma) out_.push_back(style::separator);
         char* mark = out_.extend(mark_size);
         mark[0] = mark_byte;
-        std::memcpy(mark + 1, &generated, 4);
+        uint32_t number = generated | (quoted ? quoted_mark : 0);
+        std::memcpy(mark + 1, &number, 4);
         mark_end_ = out_.size();
         marked_ = true;
         return;
       }
+      run_.names.written_unplaced(generated);
     }
     std::string_view text = pool.text(id);
     if (pool.plain(id) && text.size() <= symbol_pool::short_text) {
@@ -347,6 +404,7 @@ class term_writer {
   bool lift_;    // :named names are lifted to the top of an assertion
   bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
+  symbol_id lifted_in_place_ = first_use_id;  // a use of the name lifted from the top term, which stays defined
   uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
   size_t mark_end_ = 0;   // the output's size after the last mark written
 };
@@ -446,7 +504,7 @@ void write_compact(output& out, const char* p, const char* end) {
 
 }  // namespace
 
-void write_stored_line(const run_state& run, output& out, const command& c) {
+void write_stored_line(run_state& run, output& out, const command& c) {
   const char* p = run.commands.lines.data() + c.start;
   const char* end = p + c.length;
   if (!(c.flags & command::has_marks)) {
@@ -471,15 +529,18 @@ void write_stored_line(const run_state& run, output& out, const command& c) {
       out.write("','", 3);
       p = q + 1;
     } else {
-      uint32_t generated;
-      std::memcpy(&generated, q + 1, 4);
-      char text[16];
+      uint32_t number;
+      std::memcpy(&number, q + 1, 4);
+      uint32_t generated = number & ~quoted_mark;
+      char text[20];
       char* name_end = text;
-      if (generated == 0) {
+      if (number == 0) {
         *name_end++ = mark_byte;
       } else {
+        if (generated > run.names.placed()) run.names.written_unplaced(generated);
         if (quoted) *name_end++ = '\'';
-        name_end = generated_name(name_end, generated <= run.names.placed() ? run.names.image(generated) : generated);
+        name_end = generated_name(name_end, generated <= run.names.placed() ? run.names.image(generated) : generated,
+                                  (number & quoted_mark) != 0);
         if (quoted) *name_end++ = '\'';
       }
       out.write(text, static_cast<size_t>(name_end - text));

@@ -73,7 +73,8 @@ class printer {
 
 // Writes the stored line of `c` to `out` in full, each mark replaced by
 // its generated name as the permutation stands now.
-void write_stored_line(const run_state& run, output& out, const command& c);
+// A generated name written as itself is recorded (name_table::written_unplaced).
+void write_stored_line(run_state& run, output& out, const command& c);
 
 }  // namespace scrambler
 

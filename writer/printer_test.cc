@@ -156,7 +156,7 @@ TEST(Printer, AnnotationSettings) {
             "['define-fun','d',[],'Bool','p']\n");
 }
 
-TEST(Printer, ReplacedNamesAreBoundOnceAndTheTreeKeepsItsName) {
+TEST(Printer, ReplacedNamesAreGivenOnceAndTheTreeKeepsItsName) {
   test_run run(
       "(assert (! (> x 0) :named a))(assert (! q :named b :named c))"
       "(assert (and (! p :named d) (! q :named e :w 1)))",
@@ -174,8 +174,14 @@ TEST(Printer, ReplacedNamesAreBoundOnceAndTheTreeKeepsItsName) {
   EXPECT_EQ(lines[0], "['assert',['!',['>','x','0'],':named','y1']]");
   EXPECT_EQ(lines[1], "['assert',['!','q',':named','y2',':named','c']]");
   EXPECT_EQ(lines[2], "['assert',['!',['and','p',['!','q',':w','1']],':named','y3']]");
-  EXPECT_EQ(run.state.names.get(run.state.pool.intern("e")), run.state.pool.intern("y3"));
-  EXPECT_FALSE(run.state.names.bound(run.state.pool.intern("d")));
+  // Each name is a definition in force; the one lifted has its generated
+  // name, the one lifted away none, and is marked so.
+  symbol_id e = run.state.names.get(run.state.pool.intern("e"));
+  symbol_id d = run.state.names.get(run.state.pool.intern("d"));
+  ASSERT_TRUE(is_use(e) && is_use(d));
+  EXPECT_EQ(run.state.names.def(definition_of(e)).replacement, run.state.pool.intern("y3"));
+  EXPECT_EQ(run.state.names.def(definition_of(d)).replacement, word::none);
+  EXPECT_TRUE(run.state.names.def(definition_of(d)).flags & definition::lifted_away);
 }
 
 TEST(Printer, CommandLines) {

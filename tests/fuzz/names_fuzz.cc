@@ -1,9 +1,7 @@
 // The names-file reader of -core on its own: any bytes are either refused,
-// writing nothing, or give a summary line that lists each name found once,
-// sorted (a line break in a name shown as a blank), and nothing else.
+// giving nothing, or answers whose names are symbols, each once and sorted,
+// and a summary that lists them (a line break in a name shown as a blank).
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,39 +11,49 @@
 #include <vector>
 
 #include "driver/core_names.h"
-#include "model/output.h"
+#include "reader/scanner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace scrambler;
   std::istringstream src(std::string(reinterpret_cast<const char*>(data), size));
-  int fd = memfd_create("names_fuzz", 0);
-  if (fd < 0) std::abort();
-  StringSet names;
-  bool accepted;
-  {
-    output summary(fd, "ERROR writing output: ");
-    accepted = parse_names(src, names, summary);
-    summary.flush();
-  }
-  std::string line;
-  char block[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) line.append(block, static_cast<size_t>(n));
-  close(fd);
+  std::vector<core_answer> answers;
+  bool accepted = parse_names(src, answers);
   if (!accepted) {
-    if (!line.empty() || !names.empty()) std::abort();
+    if (!answers.empty()) std::abort();
     return 0;
   }
-  std::vector<std::string> sorted(names.begin(), names.end());
-  std::sort(sorted.begin(), sorted.end());
-  std::string expected = ";; parsed " + std::to_string(sorted.size()) + " names:";
-  for (const std::string& name : sorted) {
-    if (name.empty()) std::abort();
-    // Only a part between bars may hold white space.
-    if (name.find_first_of(" \t\n\r\v\f") != std::string::npos && name.find('|') == std::string::npos) std::abort();
-    expected += ' ';
-    for (char c : name) expected += c == '\n' || c == '\r' ? ' ' : c;
+  if (answers.empty() || (answers.size() == 1 && !answers[0].unsat())) std::abort();
+  std::string expected;
+  for (size_t q = 0; q < answers.size(); ++q) {
+    const core_answer& answer = answers[q];
+    if (answer.said != "unsat" && answer.said != "sat" && answer.said != "unknown") std::abort();
+    if (!answer.unsat() && !answer.names.empty()) std::abort();
+    if (!std::is_sorted(answer.names.begin(), answer.names.end()) ||
+        std::adjacent_find(answer.names.begin(), answer.names.end()) != answer.names.end()) {
+      std::abort();
+    }
+    expected += ";;";
+    if (answers.size() > 1) expected += " query " + std::to_string(q + 1) + ":";
+    if (!answer.unsat()) {
+      expected += " " + answer.said + ", nothing cut\n";
+      continue;
+    }
+    expected += " parsed " + std::to_string(answer.names.size()) + " names:";
+    for (const std::string& name : answer.names) {
+      // A name is a symbol: between bars, or a run of symbol characters
+      // that does not begin with a digit.
+      if (name.empty()) std::abort();
+      if (name.front() == '|') {
+        if (name.size() < 2 || name.back() != '|' || name.find('|', 1) != name.size() - 1) std::abort();
+      } else if ((name[0] >= '0' && name[0] <= '9') ||
+                 !std::all_of(name.begin(), name.end(), [](char c) { return symbol_bytes[static_cast<unsigned char>(c)]; })) {
+        std::abort();
+      }
+      expected += ' ';
+      for (char c : name) expected += c == '\n' || c == '\r' ? ' ' : c;
+    }
+    expected += '\n';
   }
-  if (line != expected + "\n") std::abort();
+  if (names_summary(answers, notation::smt2) != expected) std::abort();
   return 0;
 }

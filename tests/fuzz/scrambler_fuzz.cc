@@ -204,7 +204,12 @@ bool documented(const outcome& o) {
          o.message == "ERROR pop command over an empty stack" ||
          starts_with(o.message, "ERROR duplicate name declaration at top-level: ") ||
          starts_with(o.message, "ERROR duplicate name declaration: ") ||
-         starts_with(o.message, "ERROR: level count out of range: ");
+         starts_with(o.message, "ERROR: level count out of range: ") ||
+         // What a piece written already could not know of.
+         starts_with(o.message, "ERROR the :named name ") ||
+         (starts_with(o.message, "ERROR y") && o.message.find(" is declared after it was written for the :named name ") !=
+                                                     std::string::npos) ||
+         starts_with(o.message, "ERROR no assertion of the script is named ");
 }
 
 // Each line of `text`, split at line feeds; the last one must end in one.
@@ -215,7 +220,7 @@ void check_terms(std::string_view text, const settings& options, const char* whe
     if (end == std::string_view::npos) finding("a line without its line feed", std::string(where));
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
-    bool summary = first && options.create_core && starts_with(line, ";; parsed ");
+    bool summary = first && options.create_core && starts_with(line, "% parsed ");
     bool progress = options.unfold && (starts_with(line, "Unfolding ") || starts_with(line, "Written "));
     first = false;
     if (summary || progress) continue;

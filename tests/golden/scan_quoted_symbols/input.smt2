@@ -3,5 +3,5 @@
 (declare-const |x
 y| Int)
 (declare-const |abc| Int)
-(declare-const abc Int)
+(declare-const |abc d| Int)
 (assert (f |;(| |a\b| |)| |"|))

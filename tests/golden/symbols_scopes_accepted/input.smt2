@@ -13,7 +13,7 @@
 (define-sort B (X) (Set X))
 (declare-const X Int)
 (declare-const |abc| Int)
-(declare-const abc Int)
+(declare-const |abc | Int)
 (push 0)
 (pop 0)
 (assert (forall ((a Int)) (= a a)))

@@ -1,0 +1,6 @@
+(declare-fun p () Bool)
+(assert (! p :named |xy|))
+(assert (! (not p) :named b))
+(assert (! (and p p) :named |c d|))
+(assert (! (or p p) :named e))
+(check-sat)

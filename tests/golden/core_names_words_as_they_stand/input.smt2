@@ -1,6 +1,0 @@
-(declare-fun p () Bool)
-(assert (! p :named |xy|))
-(assert (! (not p) :named xy))
-(assert (! (and p p) :named b))
-(assert (! (or p p) :named c))
-(check-sat)
