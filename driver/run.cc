@@ -71,7 +71,7 @@ int run(const settings& options, int input, int output_fd) {
     node_index root = reader.root();
     const node& tree = state.trees[root];
     settle_logic(state, tree);
-    if (tree.is(word::reset)) state.logic_dl = -1;  // the next command may set another logic
+    if (tree.is(word::reset)) state.logic_dl = -1;  // a later set-logic may set another logic
     if (options.create_core && !keeps_command(state, root, core_names)) {
       state.trees.cut(before);
       continue;
