@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,11 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
 
 void print_unfolded(run_state& run, printer& lines) {
   const command_list& commands = run.commands;
-  size_t num_queries = static_cast<size_t>(std::count_if(commands.entries.begin(), commands.entries.end(),
-                                                         [](const command& c) { return is_query(c.word); }));
+  // The script ends at exit: a check-sat after it is never asked.
+  const command* end = std::find_if(commands.entries.begin(), commands.entries.end(),
+                                    [](const command& c) { return c.word == word::exit; });
+  size_t num_queries = static_cast<size_t>(
+      std::count_if(commands.entries.begin(), end, [](const command& c) { return is_query(c.word); }));
   run.out.write("Unfolding " + std::to_string(num_queries) + " queries into individual scripts...\n");
   int width = static_cast<int>(std::to_string(num_queries).size());
   int unfold_start = run.options.unfold_start;
@@ -99,7 +103,7 @@ void print_unfolded(run_state& run, printer& lines) {
   std::vector<scope_entry> in_scope;
   size_t q = 0;
   const uint32_t* levels = commands.levels.data();
-  for (const command& c : commands.entries) {
+  for (const command& c : std::span(commands.entries.begin(), end)) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
     if (is_query(c.word)) {
       ++q;

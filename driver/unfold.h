@@ -6,7 +6,8 @@
 
 namespace scrambler {
 
-// Writes one script per check-sat of the command list: the file
+// Writes one script per check-sat of the command list before its first
+// exit (nothing from exit on is written or counted): the file
 // PATTERN.NN.smt2 (NN the query number, zero-padded to the width of the
 // number of queries) holds every command still in scope at that check-sat,
 // in input order, and the check-sat itself, without push, pop or other
