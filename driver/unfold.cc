@@ -24,6 +24,22 @@ struct scope_entry {
   uint64_t levels;
 };
 
+// Whether a command asks about the last query's answer. After a query it
+// belongs to that query alone: in a later file it would come before the
+// file's own query, where the solver has no answer to give.
+bool asks_about_a_query(uint64_t w) {
+  switch (w) {
+    case word::get_assertions:
+    case word::get_assignment:
+    case word::get_model:
+    case word::get_proof:
+    case word::get_unsat_assumptions:
+    case word::get_unsat_core:
+    case word::get_value: return true;
+    default: return false;
+  }
+}
+
 void write_command(run_state& run, printer& lines, output& file, const command& c, big_vector<char>& scratch) {
   if (c.flags & command::silent) return;
   if (c.flags & command::in_tree) {
@@ -111,6 +127,8 @@ void print_unfolded(run_state& run, printer& lines) {
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
       write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
+    } else if (q > 0 && asks_about_a_query(c.word)) {
+      continue;
     } else if (c.word == word::push) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {

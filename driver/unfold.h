@@ -11,7 +11,8 @@ namespace scrambler {
 // PATTERN.NN.smt2 (NN the query number, zero-padded to the width of the
 // number of queries) holds every command still in scope at that check-sat,
 // in input order, and the check-sat itself, without push, pop or other
-// check-sat commands. Only the queries from -unfold_start to -unfold_end
+// check-sat commands, nor the get- commands that ask about an earlier
+// query. Only the queries from -unfold_start to -unfold_end
 // (1-based, -1 for no bound) are written. Progress lines go to standard
 // output; a file that cannot be written ends the run with its error.
 // One walk over the commands serves all queries. Commands kept as trees

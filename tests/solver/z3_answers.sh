@@ -11,9 +11,8 @@
 # below, and once with -seed 0; z3 must give the same sat/unsat/unknown lines
 # in the same order and report no error it does not report on the original
 # (errors are compared without their positions). With -unfold, query file q
-# alone must hold one check-sat, answered as the original's q-th; such a file
-# keeps what was in scope, a get-value after an earlier check-sat too, and
-# z3's complaint that there is no model (or proof, or core) yet is no fault.
+# alone must hold one check-sat, answered as the original's q-th, with no
+# error beyond the original's either.
 #
 # The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
 # when z3 is not installed.
@@ -43,22 +42,13 @@ unfold_seeds=(1 12345)
 rm -rf "$work"
 mkdir -p "$work"
 
-# check_output LABEL OUTPUT WANTED [unfolded]: z3 on the scrambled OUTPUT
-# answers WANTED and reports no error beyond those of the original (and, in
-# a query file, those of a get- command before its check-sat).
+# check_output LABEL OUTPUT WANTED: z3 on the scrambled OUTPUT answers WANTED
+# and reports no error beyond those of the original.
 check_output() {
-  local label=$1 output=$2 wanted=$3 unfolded=${4:-} error
-  local -a kept
+  local label=$1 output=$2 wanted=$3
   run_z3 "$output" "$output.z3"
   [ "$z3_answers" = "$wanted" ] || fail "$label: z3 answers '$z3_answers' where the original gets '$wanted'"
   subtract_errors "${original_errors[@]}"
-  if [ -n "$unfolded" ]; then
-    kept=()
-    for error in "${new_errors[@]}"; do
-      case $error in *"is not available"* | *"not enabled"*) ;; *) kept+=("$error") ;; esac
-    done
-    new_errors=("${kept[@]}")
-  fi
   [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
 }
 
@@ -118,7 +108,7 @@ check_script() {
       continue
     fi
     for q in "${!files[@]}"; do
-      check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}" unfolded
+      check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
       queries=$((queries + 1))
       if $z3_timed_out; then return; fi
     done
