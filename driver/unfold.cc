@@ -51,12 +51,14 @@ void write_command(run_state& run, printer& lines, output& file, const command& 
   }
 }
 
-// A query file is written under a temporary name beside it and takes its
-// own name only once it is complete, so that a run killed or failing on the
-// way never leaves a file that looks complete and is not. (A rerun writes
-// over a temporary file left by a killed one.)
+// A query file holds the commands in scope and the query's status (null for
+// none), in input order, then the query. It is written under a temporary
+// name beside it and takes its own name only once it is complete, so that a
+// run killed or failing on the way never leaves a file that looks complete
+// and is not. (A rerun writes over a temporary file left by a killed one.)
 void write_query_file(run_state& run, printer& lines, const std::string& file_name,
-                      const std::vector<scope_entry>& in_scope, const command& query, big_vector<char>& scratch) {
+                      const std::vector<scope_entry>& in_scope, const command* status, const command& query,
+                      big_vector<char>& scratch) {
   std::string error = "ERROR cannot write query file " + file_name + ": ";
   std::string temporary = file_name + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -69,8 +71,14 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
   {
     output file(fd, error, &run.out, temporary);
     for (const scope_entry& entry : in_scope) {
-      if (entry.entry != nullptr) write_command(run, lines, file, *entry.entry, scratch);
+      if (entry.entry == nullptr) continue;
+      if (status != nullptr && status < entry.entry) {
+        write_command(run, lines, file, *status, scratch);
+        status = nullptr;
+      }
+      write_command(run, lines, file, *entry.entry, scratch);
     }
+    if (status != nullptr) write_command(run, lines, file, *status, scratch);
     write_command(run, lines, file, query, scratch);
     file.flush();
   }
@@ -119,6 +127,9 @@ void print_unfolded(run_state& run, printer& lines) {
   std::vector<scope_entry> in_scope;
   size_t q = 0;
   const uint32_t* levels = commands.levels.data();
+  // Each query gets the last :status read before it, whatever the scopes
+  // since, and no earlier one, which would name another query's answer.
+  const command* status = nullptr;
   for (const command& c : std::span(commands.entries.begin(), end)) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
     if (is_query(c.word)) {
@@ -126,15 +137,18 @@ void print_unfolded(run_state& run, printer& lines) {
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
-      write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", in_scope, c, scratch);
+      write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", in_scope, status, c, scratch);
     } else if (q > 0 && asks_about_a_query(c.word)) {
       continue;
+    } else if (c.word == word::set_info && !(c.flags & command::silent)) {
+      status = &c;  // the one set-info written is a :status
     } else if (c.word == word::push) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {
       close_levels(in_scope, *levels++);
     } else if (c.word == word::reset) {
       in_scope.clear();
+      status = nullptr;
     } else if (c.word == word::reset_assertions) {
       // Assertions and declarations go; the logic, options and infos stay.
       std::erase_if(in_scope, [](const scope_entry& e) {

@@ -12,7 +12,8 @@ namespace scrambler {
 // number of queries) holds every command still in scope at that check-sat,
 // in input order, and the check-sat itself, without push, pop or other
 // check-sat commands, nor the get- commands that ask about an earlier
-// query. Only the queries from -unfold_start to -unfold_end
+// query; of the :status infos only the last one read before it (scopes do
+// not drop it, reset does). Only the queries from -unfold_start to -unfold_end
 // (1-based, -1 for no bound) are written. Progress lines go to standard
 // output; a file that cannot be written ends the run with its error.
 // One walk over the commands serves all queries. Commands kept as trees

@@ -12,7 +12,8 @@
 # in the same order and report no error it does not report on the original
 # (errors are compared without their positions). With -unfold, query file q
 # alone must hold one check-sat, answered as the original's q-th, with no
-# error beyond the original's either.
+# error beyond the original's either, and at most one :status, which must be
+# that answer or unknown (a tool reads the first status it finds).
 #
 # The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
 # when z3 is not installed.
@@ -50,6 +51,21 @@ check_output() {
   [ "$z3_answers" = "$wanted" ] || fail "$label: z3 answers '$z3_answers' where the original gets '$wanted'"
   subtract_errors "${original_errors[@]}"
   [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
+}
+
+# check_status LABEL FILE WANTED: one-line SMT-LIB query FILE names at most
+# one status, and that one is WANTED or unknown.
+check_status() {
+  local label=$1 file=$2 wanted=$3 line
+  local -a named=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ ^\(set-info\ :status\ (.*)\)$ ]]; then named+=("${BASH_REMATCH[1]}"); fi
+  done <"$file"
+  if [ ${#named[@]} -gt 1 ]; then
+    fail "$label: ${#named[@]} statuses (${named[*]}) in one query file"
+  elif [ ${#named[@]} -eq 1 ] && [ "${named[0]}" != "$wanted" ] && [ "${named[0]}" != unknown ]; then
+    fail "$label: the status says ${named[0]} where the answer is $wanted"
+  fi
 }
 
 # scramble LABEL SCRIPT OUTPUT OPTIONS...: scrambler must take the script.
@@ -109,6 +125,7 @@ check_script() {
     fi
     for q in "${!files[@]}"; do
       check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
+      check_status "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
       queries=$((queries + 1))
       if $z3_timed_out; then return; fi
     done
