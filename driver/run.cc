@@ -80,7 +80,7 @@ int run(const settings& options, int input, int output_fd) {
     node_index root = reader.root();
     const node& tree = state.trees[root];
     settle_logic(state, tree);
-    if (tree.is(word::reset)) state.logic_dl = -1;  // the next command may set another logic
+    if (tree.is(word::reset)) state.logic_dl = -1;  // a later set-logic may set another logic
     bool defines = std::any_of(events.begin() + events_before, events.end(), [](const name_event& e) { return e.defines; });
     command c{root, 0, tree.symbol, 0};
     if (options.create_core && !options.unfold && !keeps_command(state, root, core, 0)) {

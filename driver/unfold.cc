@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,22 @@ struct scope_entry {
   bool defines_only;
 };
 
+// Whether a command asks about the last query's answer. After a query it
+// belongs to that query alone: in a later file it would come before the
+// file's own query, where the solver has no answer to give.
+bool asks_about_a_query(uint64_t w) {
+  switch (w) {
+    case word::get_assertions:
+    case word::get_assignment:
+    case word::get_model:
+    case word::get_proof:
+    case word::get_unsat_assumptions:
+    case word::get_unsat_core:
+    case word::get_value: return true;
+    default: return false;
+  }
+}
+
 void write_command(run_state& run, printer& lines, output& file, const command& c, bool neutral,
                    big_vector<char>& scratch) {
   if (c.flags & command::in_tree) {
@@ -46,8 +63,11 @@ struct file_plan {
   std::vector<bool> written;
 };
 
-void plan_file(run_state& run, const command_events& by, const core_filter& core, size_t query,
-               const std::vector<scope_entry>& in_scope, const command& query_command, file_plan& plan) {
+// The commands of a query file: those in scope and the query's status
+// (null for none), in input order, then the query.
+void plan_file(run_state& run, const command_events& by, core_filter& core, size_t query,
+               const std::vector<scope_entry>& in_scope, const command* status, const command& query_command,
+               file_plan& plan) {
   const command* first = run.commands.entries.data();
   plan.commands.clear();
   plan.cut.clear();
@@ -56,15 +76,21 @@ void plan_file(run_state& run, const command_events& by, const core_filter& core
     bool cut = defines_only;
     if (!cut && run.options.create_core && (c.flags & command::in_tree) && run.trees[c.start].is(word::assert_)) {
       size_t answer = core.answers.size() == 1 ? 0 : query - 1;
-      cut = !keeps_command(run, c.start, const_cast<core_filter&>(core), answer);
+      cut = !keeps_command(run, c.start, core, answer);
     }
     plan.commands.push_back(static_cast<uint32_t>(&c - first));
     plan.cut.push_back(cut);
     plan.written.push_back(!(c.flags & command::silent));
   };
   for (const scope_entry& entry : in_scope) {
-    if (entry.entry != nullptr) add(*entry.entry, entry.defines_only);
+    if (entry.entry == nullptr) continue;
+    if (status != nullptr && status < entry.entry) {
+      add(*status, false);
+      status = nullptr;
+    }
+    add(*entry.entry, entry.defines_only);
   }
+  if (status != nullptr) add(*status, false);
   add(query_command, false);
   settle_definitions(run, by, plan.commands, plan.cut, plan.written);
 }
@@ -160,8 +186,11 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels, bool glob
 
 void print_unfolded(run_state& run, printer& lines, core_filter& core) {
   const command_list& commands = run.commands;
-  size_t num_queries = static_cast<size_t>(std::count_if(commands.entries.begin(), commands.entries.end(),
-                                                         [](const command& c) { return is_query(c.word); }));
+  // The script ends at exit: a check-sat after it is never asked.
+  const command* end = std::find_if(commands.entries.begin(), commands.entries.end(),
+                                    [](const command& c) { return c.word == word::exit; });
+  size_t num_queries = static_cast<size_t>(
+      std::count_if(commands.entries.begin(), end, [](const command& c) { return is_query(c.word); }));
   run.out.write("Unfolding " + std::to_string(num_queries) + " queries into individual scripts...\n");
   int width = static_cast<int>(std::to_string(num_queries).size());
   int unfold_start = run.options.unfold_start;
@@ -178,21 +207,29 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
   std::vector<scope_entry> in_scope;
   size_t q = 0;
   const uint32_t* levels = commands.levels.data();
-  for (const command& c : commands.entries) {
+  // Each query gets the last :status read before it, whatever the scopes
+  // since, and no earlier one, which would name another query's answer.
+  const command* status = nullptr;
+  for (const command& c : std::span(commands.entries.begin(), end)) {
     if (unfold_end != -1 && q >= static_cast<size_t>(unfold_end)) break;
     if (is_query(c.word)) {
       ++q;
       if (unfold_start != -1 && q < static_cast<size_t>(unfold_start)) continue;
       char number[32];
       std::snprintf(number, sizeof number, "%0*zu", width, q);
-      plan_file(run, by, core, q, in_scope, c, plan);
+      plan_file(run, by, core, q, in_scope, status, c, plan);
       write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", plan, scratch);
+    } else if (q > 0 && asks_about_a_query(c.word)) {
+      continue;
+    } else if (c.word == word::set_info && !(c.flags & command::silent)) {
+      status = &c;  // the one set-info written is a :status
     } else if (c.word == word::push) {
       open_levels(in_scope, *levels++);
     } else if (c.word == word::pop) {
       close_levels(in_scope, *levels++, (c.flags & command::global) != 0, by, first);
     } else if (c.word == word::reset) {
       in_scope.clear();
+      status = nullptr;
     } else if (c.word == word::reset_assertions) {
       // Assertions and declarations go; the logic, options and infos stay,
       // and under :global-declarations what commands declared or defined.

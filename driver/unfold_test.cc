@@ -140,5 +140,30 @@ TEST(Unfold, QueriesAndResetsOfTheWholeLanguage) {
   std::filesystem::remove_all(folder);
 }
 
+TEST(Unfold, EachQueryGetsTheLastStatusReadBeforeIt) {
+  std::string folder = scratch_folder();
+  int input = file_holding(
+      "(set-info :status unknown)(set-logic QF_UF)(declare-fun p () Bool)\n"
+      "(push 1)(set-info :status sat)(check-sat)(pop 1)(check-sat)\n"
+      "(reset)(set-logic QF_UF)(check-sat)\n");
+  int output = file_holding("");
+  settings options = test_run::full();
+  options.format = notation::smt2;
+  options.unfold = true;
+  options.unfold_pattern = folder + "/q";
+  ASSERT_EQ(run(options, input, output), 0);
+  // A pop does not take a status back; a reset does.
+  std::string opening = "(set-logic QF_UF)\n(declare-fun p () Bool)\n(set-info :status sat)\n(check-sat)\n";
+  std::map<std::string, std::string> expected = {
+      {"q.1.smt2", opening},
+      {"q.2.smt2", opening},
+      {"q.3.smt2", "(set-logic QF_UF)\n(check-sat)\n"},
+  };
+  EXPECT_EQ(files_in(folder), expected);
+  close(input);
+  close(output);
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace scrambler

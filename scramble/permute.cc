@@ -10,11 +10,16 @@ bool in_dl(const run_state& run) { return run.logic_dl == 1; }
 
 }  // namespace
 
-void settle_logic(run_state& run, const node& first_command) {
+void settle_logic(run_state& run, const node& command) {
   if (run.logic_dl != -1) return;
+  // Benchmarks open with infos and options before their set-logic.
+  if (command.is(word::set_info) || command.is(word::set_option) || command.is(word::echo) ||
+      command.is(word::get_option)) {
+    return;
+  }
   run.logic_dl = 0;
-  if (!first_command.is(word::set_logic) || first_command.children() == 0) return;
-  const node& logic = run.trees[first_command.first];
+  if (!command.is(word::set_logic) || command.children() == 0) return;
+  const node& logic = run.trees[command.first];
   run.logic_dl = logic.is(word::qf_idl) || logic.is(word::qf_rdl) || logic.is(word::qf_ufidl);
 }
 

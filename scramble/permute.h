@@ -11,9 +11,11 @@
 
 namespace scrambler {
 
-// Fixes the logic test from the first command of the run: a difference
-// logic when it is (set-logic QF_IDL), QF_RDL or QF_UFIDL.
-void settle_logic(run_state& run, const node& first_command);
+// Fixes the logic test from the first command of the run other than
+// set-info, set-option, echo and get-option (get-info is never handed
+// over): a difference logic when it is (set-logic QF_IDL), QF_RDL or
+// QF_UFIDL. Does nothing once the test is fixed.
+void settle_logic(run_state& run, const node& command);
 
 // Whether the arguments of the operator `op` may be permuted. Draws nothing.
 bool is_commutative(const run_state& run, symbol_id op);

@@ -26,8 +26,8 @@ struct run_state {
   generator rng;
   tree_store trees;
   command_list commands;
-  // Whether the script is in a difference logic: -1 until its first command
-  // has been read, then 0 or 1.
+  // Whether the script is in a difference logic: -1 until settle_logic has
+  // fixed it, then 0 or 1.
   int logic_dl = -1;
 };
 

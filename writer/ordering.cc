@@ -16,6 +16,8 @@ namespace {
 // sort declarations, and constant definitions with function definitions,
 // so that each keeps its order among the others: one may use another that
 // comes before it (a datatype a defined sort, a constant a function).
+// exit and the get- commands have none: a get- command answers the query
+// before it, and nothing after exit is asked.
 constexpr int priority_of(symbol_id w) {
   switch (w) {
     case word::set_info:
@@ -30,8 +32,6 @@ constexpr int priority_of(symbol_id w) {
     case word::define_fun: return 6;
     case word::assert_: return 7;
     case word::check_sat: return 8;
-    case word::get_unsat_core: return 9;
-    case word::exit: return 10;
     default: return 0;
   }
 }

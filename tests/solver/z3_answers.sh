@@ -11,9 +11,9 @@
 # below, and once with -seed 0; z3 must give the same sat/unsat/unknown lines
 # in the same order and report no error it does not report on the original
 # (errors are compared without their positions). With -unfold, query file q
-# alone must hold one check-sat, answered as the original's q-th; such a file
-# keeps what was in scope, a get-value after an earlier check-sat too, and
-# z3's complaint that there is no model (or proof, or core) yet is no fault.
+# alone must hold one check-sat, answered as the original's q-th, with no
+# error beyond the original's either, and at most one :status, which must be
+# that answer or unknown (a tool reads the first status it finds).
 #
 # The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
 # when z3 is not installed.
@@ -43,23 +43,29 @@ unfold_seeds=(1 12345)
 rm -rf "$work"
 mkdir -p "$work"
 
-# check_output LABEL OUTPUT WANTED [unfolded]: z3 on the scrambled OUTPUT
-# answers WANTED and reports no error beyond those of the original (and, in
-# a query file, those of a get- command before its check-sat).
+# check_output LABEL OUTPUT WANTED: z3 on the scrambled OUTPUT answers WANTED
+# and reports no error beyond those of the original.
 check_output() {
-  local label=$1 output=$2 wanted=$3 unfolded=${4:-} error
-  local -a kept
+  local label=$1 output=$2 wanted=$3
   run_z3 "$output" "$output.z3"
   [ "$z3_answers" = "$wanted" ] || fail "$label: z3 answers '$z3_answers' where the original gets '$wanted'"
   subtract_errors "${original_errors[@]}"
-  if [ -n "$unfolded" ]; then
-    kept=()
-    for error in "${new_errors[@]}"; do
-      case $error in *"is not available"* | *"not enabled"*) ;; *) kept+=("$error") ;; esac
-    done
-    new_errors=("${kept[@]}")
-  fi
   [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
+}
+
+# check_status LABEL FILE WANTED: one-line SMT-LIB query FILE names at most
+# one status, and that one is WANTED or unknown.
+check_status() {
+  local label=$1 file=$2 wanted=$3 line
+  local -a named=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    if [[ $line =~ ^\(set-info\ :status\ (.*)\)$ ]]; then named+=("${BASH_REMATCH[1]}"); fi
+  done <"$file"
+  if [ ${#named[@]} -gt 1 ]; then
+    fail "$label: ${#named[@]} statuses (${named[*]}) in one query file"
+  elif [ ${#named[@]} -eq 1 ] && [ "${named[0]}" != "$wanted" ] && [ "${named[0]}" != unknown ]; then
+    fail "$label: the status says ${named[0]} where the answer is $wanted"
+  fi
 }
 
 # scramble LABEL SCRIPT OUTPUT OPTIONS...: scrambler must take the script.
@@ -118,7 +124,8 @@ check_script() {
       continue
     fi
     for q in "${!files[@]}"; do
-      check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}" unfolded
+      check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
+      check_status "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
       queries=$((queries + 1))
       if $z3_timed_out; then return; fi
     done

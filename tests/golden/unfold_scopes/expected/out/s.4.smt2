@@ -2,7 +2,6 @@
 ['set-logic','QF_LIA'].
 ['declare-fun','a',[],'Int'].
 ['assert',['>','a','0']].
-['get-value',['a']].
 ['declare-fun','b',[],'Int'].
 ['assert',['<','b','a']].
 ['check-sat'].

@@ -2,6 +2,5 @@
 ['set-logic','QF_LIA'].
 ['declare-fun','a',[],'Int'].
 ['assert',['>','a','0']].
-['get-value',['a']].
 ['assert',['>','a','5']].
 ['check-sat'].

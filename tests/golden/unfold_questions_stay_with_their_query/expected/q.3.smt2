@@ -1,0 +1,9 @@
+['set-option',':produce-models','true'].
+['set-option',':produce-unsat-cores','true'].
+['set-logic','QF_LIA'].
+['declare-fun','x',[],'Int'].
+['get-assertions'].
+['assert',['<','0','x']].
+['assert',['!',['<','x','1'],':named','small']].
+['assert',['<','x','5']].
+['check-sat'].
