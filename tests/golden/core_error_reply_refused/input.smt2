@@ -1,0 +1,5 @@
+(set-option :produce-unsat-cores true)
+(declare-fun p () Bool)
+(assert (! p :named a))
+(assert (! (not p) :named b))
+(check-sat)

@@ -1,0 +1,6 @@
+(declare-fun x1 () Int)
+(assert (= x1 1))
+(check-sat)
+(define-fun f ((x2 Int) (x3 Int)) Int (- x2 x3 x1))
+(assert (= (f 3 1) 1))
+(check-sat)

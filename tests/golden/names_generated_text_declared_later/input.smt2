@@ -1,0 +1,6 @@
+(declare-fun p () Bool)
+(assert (! p :named a))
+(check-sat)
+(declare-fun y1 () Bool)
+(assert (and a y1))
+(check-sat)

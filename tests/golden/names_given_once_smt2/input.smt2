@@ -1,0 +1,8 @@
+(declare-fun y1 () Int)
+(assert (! (> y1 0) :named a))
+(push 1)
+(assert (! (< y1 5) :named b))
+(check-sat)
+(pop 1)
+(assert (! (= y1 2) :named d))
+(check-sat)

@@ -1,0 +1,6 @@
+(declare-fun p () Bool)
+(declare-fun q () Bool)
+(assert (! (or p q) :named a :weight 2))
+(assert (and (! p :named b) (! (not q) :named c)))
+(assert (=> b a))
+(check-sat)

@@ -1,0 +1,8 @@
+(declare-fun p () Bool)
+(push 1)
+(assert (! p :named a))
+(check-sat)
+(pop 1)
+(declare-fun a () Bool)
+(assert (! (= a p) :named b))
+(check-sat)

@@ -1,0 +1,2 @@
+(declare-const |abc| Int)
+(declare-const abc Int)

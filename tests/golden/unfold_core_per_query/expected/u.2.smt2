@@ -1,0 +1,8 @@
+['set-option',':produce-unsat-cores','true'].
+['declare-fun','p',[],'Bool'].
+['declare-fun','q',[],'Bool'].
+['declare-fun','r',[],'Bool'].
+['assert',['!','p',':named','a']].
+['assert',['!',['or','q','r'],':named','b']].
+['assert',['!',['not','q'],':named','d']].
+['check-sat'].
