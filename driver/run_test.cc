@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace scrambler {
@@ -134,6 +135,70 @@ TEST(Run, AnErrorComesAfterThePiecesBeforeIt) {
   EXPECT_EQ(program.status(), 1);
   EXPECT_EQ(program.errors(), "ERROR: syntax error\n");
   EXPECT_EQ(program.receive_lines(1), "");
+}
+
+// The lines a run writes for `script`.
+std::string run_on(const std::string& script, const settings& options) {
+  char in_path[] = "/tmp/scrambler_run_in_XXXXXX";
+  char out_path[] = "/tmp/scrambler_run_out_XXXXXX";
+  int in = mkstemp(in_path);
+  int out = mkstemp(out_path);
+  if (in < 0 || out < 0 || write(in, script.data(), script.size()) != static_cast<ssize_t>(script.size())) std::abort();
+  lseek(in, 0, SEEK_SET);
+  EXPECT_EQ(run(options, in, out), 0);
+  std::string written;
+  char block[4096];
+  lseek(out, 0, SEEK_SET);
+  for (ssize_t n; (n = read(out, block, sizeof block)) > 0;) written.append(block, static_cast<size_t>(n));
+  close(in);
+  close(out);
+  unlink(in_path);
+  unlink(out_path);
+  return written;
+}
+
+TEST(Run, EveryNameIsDefinedBeforeItIsUsed) {
+  // Stretches of assertions and the sort move commands; a name's definition
+  // must still come first, in every piece.
+  const std::string script =
+      "(declare-fun p () Bool)(declare-fun q () Bool)(declare-fun r () Bool)"
+      "(assert (! (or p q) :named a))(assert (! (=> a r) :named b))(assert (! (and b q) :named c))"
+      "(assert (or c r))(define-fun d () Bool (and a p))(assert (! (not d) :named e))(check-sat)"
+      "(assert (! (or e r) :named f))(assert (=> f b))(assert (! p :named g))(assert g)(check-sat)";
+  bool moved = false;
+  for (int seed = 1; seed <= 40; ++seed) {
+    for (bool sort : {false, true}) {
+      settings options;
+      options.seed_value = seed;
+      options.seed_given = true;
+      options.sort_commands = sort;
+      options.format = notation::smt2;
+      std::string lines = run_on(script, options);
+      SCOPED_TRACE(lines);
+      // Reads the tokens in order: a name is defined by ":named" or
+      // define-fun before it, and used anywhere else.
+      std::set<std::string> defined;
+      std::string token;
+      std::string before;
+      for (char ch : lines + " ") {
+        if (ch != ' ' && ch != '(' && ch != ')' && ch != '\n') {
+          token += ch;
+          continue;
+        }
+        if (token.empty()) continue;
+        bool name = token.size() == 1 && token[0] >= 'a' && token[0] <= 'g';
+        if (name && (before == ":named" || before == "define-fun")) {
+          defined.insert(token);
+        } else if (name && !defined.contains(token)) {
+          ADD_FAILURE() << token << " is used before it is defined";
+        }
+        before = token;
+        token.clear();
+      }
+      moved |= lines.find(":named c") < lines.find(":named b");
+    }
+  }
+  EXPECT_FALSE(moved) << "b is defined before c, which uses it";
 }
 
 }  // namespace

@@ -149,6 +149,91 @@ TEST(Parser, PushAndPopLevelsAreCheapForLargeCounts) {
   EXPECT_EQ(both.state.names.open_scopes(), 0u);
 }
 
+// The settings of a scrambling run with `seed`.
+settings scrambling(int seed, bool full = false) {
+  settings s;
+  s.seed_value = seed;
+  s.seed_given = true;
+  s.full_syntax = full;
+  return s;
+}
+
+TEST(Parser, PermutationsKeepADefinitionBeforeItsUses) {
+  struct {
+    std::string input;
+    std::string definition;  // in the line written
+    std::string use;         // after it, in the line written
+  } cases[] = {
+      {"(assert (and (! p :named a) q r a s))", "['!','p',':named','a']", "'a'"},
+      {"(assert (let ((u (! p :named a)) (w q) (v a) (z r)) u))", "['u',", "['v',"},
+      {"(assert (< (! x :named e) e))", "['!','x',':named','e']", "'e']"},
+      {"(check-sat-assuming ((! p :named a) q r a s))", "['!','p',':named','a']", "'a'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    bool permuted = false;
+    for (int seed = 1; seed <= 60; ++seed) {
+      test_run run(c.input, scrambling(seed, true));
+      std::string line = run.read_all();
+      size_t definition = line.find(c.definition);
+      ASSERT_NE(definition, std::string::npos) << line;
+      size_t use = line.find(c.use);
+      if (use >= definition && use < definition + c.definition.size()) {
+        use = line.find(c.use, definition + c.definition.size());
+      }
+      ASSERT_NE(use, std::string::npos) << line;
+      EXPECT_LT(definition, use) << "seed " << seed << ": " << line;
+      permuted |= line.find("'s'") < line.find("'r'") || line.find("'r'") < line.find("'q'");
+    }
+    if (c.input.find(" s") != std::string::npos) {
+      EXPECT_TRUE(permuted) << "the other arguments are still permuted";
+    }
+  }
+}
+
+TEST(ParserDeathTest, NamesAreDefinitionsScopedLikeDeclarations) {
+  struct {
+    std::string input;
+    std::string duplicate;  // the name of the duplicate reported, or empty
+  } cases[] = {
+      {"(push 1)(assert (! p :named a))(pop 1)(declare-fun a () Bool)", ""},
+      {"(assert (! p :named a))(declare-fun a () Bool)", "a"},
+      {"(assert (! p :named a))(assert (forall ((a Int)) (> a 0)))", ""},
+      {"(set-option :global-declarations true)(push 1)(assert (! p :named a))(pop 1)(declare-fun a () Bool)", "a"},
+      {"(set-option :global-declarations true)(push 1)(declare-fun b () Bool)(pop 1)(declare-fun b () Bool)", "b"},
+      {"(set-option :global-declarations false)(push 1)(declare-fun b () Bool)(pop 1)(declare-fun b () Bool)", ""},
+      {"(declare-fun |abc| () Int)(declare-fun abc () Int)", "abc"},
+      {"(declare-fun abc () Int)(declare-fun |abc| () Int)", "|abc|"},
+      {"(push 1)(declare-fun |abc| () Int)(pop 1)(declare-fun abc () Int)", ""},
+      {"(declare-fun |a b| () Int)(declare-fun a () Int)(declare-fun |1a| () Int)(declare-fun || () Int)", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    if (c.duplicate.empty()) {
+      test_run run(c.input);
+      run.read_all();
+    } else {
+      EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1),
+                  "^ERROR duplicate name declaration at top-level: " + c.duplicate + "\n$");
+    }
+  }
+}
+
+TEST(Parser, AUseOfANameIsOneOfItsDefinition) {
+  // |a| and a are one name; a binder's a is none.
+  test_run run("(assert (! p :named a))(assert (and a |a| (forall ((a Int)) (> a 0))))");
+  run.read_all();
+  symbol_id use = run.state.names.get(run.state.pool.intern("a"));
+  ASSERT_TRUE(is_use(use));
+  EXPECT_EQ(run.state.names.get(run.state.pool.intern("|a|")), use + 1);
+  const big_vector<name_event>& events = run.state.commands.name_events;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_TRUE(events[0].defines);
+  EXPECT_FALSE(events[1].defines);
+  EXPECT_FALSE(events[2].defines);
+  for (const name_event& e : events) EXPECT_EQ(e.def, definition_of(use));
+}
+
 TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
   struct {
     std::string input;

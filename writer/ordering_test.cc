@@ -55,5 +55,37 @@ TEST(Ordering, WithSeedZeroAloneNamesAreTheirOwnImages) {
   for (uint32_t i = 1; i <= 39; ++i) EXPECT_EQ(state.names.image(i), i);
 }
 
+TEST(Ordering, NamesWrittenAsThemselvesKeepTheirTextWhenPlaced) {
+  for (int seed = 1; seed <= 50; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    settings options;
+    options.seed_value = seed;
+    options.seed_given = true;
+    test_run run("", options);
+    name_table& names = run.state.names;
+    names.name_idx = 3;
+    extend_name_permutation(run.state);
+    std::vector<int> first = names.permutation;
+    names.written_unplaced(4);
+    names.written_unplaced(6);
+    names.written_unplaced(40);
+    names.name_idx = 9;
+    extend_name_permutation(run.state);
+    ASSERT_EQ(names.placed(), 8u);
+    EXPECT_EQ(names.image(4), 4u);
+    EXPECT_EQ(names.image(6), 6u);
+    std::vector<bool> images(9);
+    for (uint32_t n = 1; n <= 8; ++n) {
+      if (n <= 2) EXPECT_EQ(static_cast<int>(names.image(n)), first[n]);
+      ASSERT_LT(names.image(n), 9u);
+      EXPECT_FALSE(images[names.image(n)]) << "an image given twice";
+      images[names.image(n)] = true;
+    }
+    names.name_idx = 41;
+    extend_name_permutation(run.state);
+    EXPECT_EQ(names.image(40), 40u) << "a number written long before it was placed";
+  }
+}
+
 }  // namespace
 }  // namespace scrambler
