@@ -91,6 +91,12 @@ class symbol_pool {
   // quoted symbol and every other symbol itself; partner() the other
   // spelling of a linked symbol, or the symbol itself.
   void link_quoted(symbol_id quoted, symbol_id plain);
+  // Sets the binding of the plain spelling `plain` and of its quoted one.
+  void set_bindings(symbol_id plain, symbol_id to) {
+    symbol_id quoted = entries_[plain].partner;
+    if (entries_[plain].binding != to) set_binding(plain, to);
+    if (quoted != plain) set_binding(quoted, quoted_binding(to, plain, quoted));
+  }
   symbol_id partner(symbol_id id) const { return entries_[id].partner; }
   symbol_id canonical(symbol_id id) const {
     symbol_id other = entries_[id].partner;

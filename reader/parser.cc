@@ -449,7 +449,7 @@ parser::outcome parser::read_command() {
       case list_assumptions:
         if (t.kind == right_paren) {
           order_pairs keep = has_child_events() ? child_pairs(0, 1) : order_pairs();
-          permute_keeping(run_, operands_.data() + f.base, operands_.size() - f.base, keep);
+          permute_keeping(run_, operands_.data() + f.base, operands_.size() - f.base, &keep);
           reduce(word::none, true);
         } else {
           begin_term(t);
@@ -1201,7 +1201,7 @@ void parser::close_binder() {
   // operands: the list of bindings or variables, then the body.
   node& list = operands_[f.base];
   if (f.symbol == word::let && !let_pairs_.empty() && let_pairs_.back().depth == frames_.size()) {
-    permute_keeping(run_, &run_.trees[list.first], list.children(), let_pairs_.back().pairs);
+    permute_keeping(run_, &run_.trees[list.first], list.children(), &let_pairs_.back().pairs);
     let_pairs_.pop_back();
   } else if (f.symbol != word::lambda) {  // a lambda's parameters are positional
     run_.rng.shuffle(&run_.trees[list.first], list.children());
@@ -1212,12 +1212,29 @@ void parser::close_binder() {
 }
 
 void parser::close_application() {
+  if (has_child_events()) [[unlikely]] {
+    close_application_keeping_order();
+    return;
+  }
   const frame& f = frames_.back();
-  // The head is a node of its own, the first operand, unless it is a symbol.
+  if (f.symbol == word::none) {
+    // The head is a node of its own, the first operand.
+    size_t args = f.base + 1;
+    scramble_application(run_, word::none, operands_.data() + args, operands_.size() - args, nullptr);
+    reduce(word::none, true);
+  } else {
+    size_t n = operands_.size() - f.base;
+    symbol_id head = scramble_application(run_, f.symbol, operands_.data() + f.base, n, nullptr);
+    reduce(head, true);
+  }
+}
+
+void parser::close_application_keeping_order() {
+  const frame& f = frames_.back();
   uint64_t head_nodes = f.symbol == word::none ? 1 : 0;
-  order_pairs keep = has_child_events() ? child_pairs(head_nodes, 1) : order_pairs();
   size_t args = f.base + head_nodes;
-  symbol_id head = scramble_application(run_, f.symbol, operands_.data() + args, operands_.size() - args, keep);
+  order_pairs keep = child_pairs(head_nodes, 1);
+  symbol_id head = scramble_application(run_, f.symbol, operands_.data() + args, operands_.size() - args, &keep);
   reduce(head, true);
 }
 

@@ -126,6 +126,8 @@ class parser {
   void declare_bindings(const frame& f);
   void close_binder();
   void close_application();
+  // The same when a child defines a :named name that another uses.
+  void close_application_keeping_order();
   void close_annotation();
   void close_annotation_with_bare_attributes();
   [[noreturn]] void syntax_error();

@@ -28,11 +28,6 @@ uint32_t& name_table::mark_of(symbol_id id) {
   return marks_[id];
 }
 
-void name_table::set(symbol_id c, symbol_id target) {
-  pool_.set_binding(c, target);
-  symbol_id quoted = pool_.partner(c);
-  if (quoted != c) pool_.set_binding(quoted, symbol_pool::quoted_binding(target, c, quoted));
-}
 
 void name_table::bind(symbol_id id, symbol_id target) {
   uint32_t& mark = mark_of(id);
@@ -50,7 +45,7 @@ void name_table::enter(symbol_id c, symbol_id target, bool top) {
     uint32_t& mark = mark_of(c);
     if (!(mark & bound_bit)) bound_.push_back(c);
     mark = bound_bit;
-    set(c, target);
+    pool_.set_bindings(c, target);
     return;
   }
   if (undo_.size() >= UINT32_MAX) out_of_memory();
@@ -62,7 +57,7 @@ void name_table::enter(symbol_id c, symbol_id target, bool top) {
   uint32_t& mark = mark_of(c);
   undo_.push_back({c, pool_.binding(c), mark});
   mark = bound_bit | static_cast<uint32_t>(scopes_.size());
-  set(c, target);
+  pool_.set_bindings(c, target);
 }
 
 void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {
@@ -162,7 +157,7 @@ void name_table::pop(uint64_t count) {
       const undo_record& record = undo_[i];
       if (symbol_id now = pool_.binding(record.id); is_use(now)) out_of_force_.push_back(definition_of(now));
       marks_[record.id] = record.mark;
-      set(record.id, record.binding);
+      pool_.set_bindings(record.id, record.binding);
     }
     undo_.truncate(top.undo_from);
     scopes_.pop_back();
@@ -194,7 +189,7 @@ void name_table::forget_declarations() {
   for (symbol_id id : bound_) {
     if (symbol_id now = pool_.binding(id); is_use(now)) out_of_force_.push_back(definition_of(now));
     marks_[id] = 0;
-    set(id, id);
+    pool_.set_bindings(id, id);
   }
   bound_.clear();
   bound_.release();

@@ -177,8 +177,6 @@ class name_table {
   };
 
   uint32_t& mark_of(symbol_id id);
-  // Sets the binding of the plain spelling `c` and of its quoted one.
-  void set(symbol_id c, symbol_id target);
   // Binds `c` to `target` in the innermost scope or, with `top`, at top
   // level; the duplicate check is the caller's.
   void enter(symbol_id c, symbol_id target, bool top);

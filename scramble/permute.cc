@@ -28,14 +28,35 @@ bool is_commutative(const run_state& run, symbol_id op) {
   return op >= word::times && op <= word::bvmul && !in_dl(run);
 }
 
-symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs& keep) {
+void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* keep) {
+  if (keep == nullptr || keep->empty()) {
+    run.rng.shuffle(items, n);
+    return;
+  }
+  std::vector<uint32_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+  run.rng.shuffle(order.data(), n);
+  std::vector<uint32_t> position(n);
+  for (size_t i = 0; i < n; ++i) position[order[i]] = static_cast<uint32_t>(i);
+  for (const auto& [before, after] : *keep) {
+    if (position[before] > position[after]) return;
+  }
+  std::vector<node> original(items, items + n);
+  for (size_t i = 0; i < n; ++i) items[i] = original[order[i]];
+}
+
+symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep) {
   if (is_commutative(run, op)) {
-    permute_keeping(run, args, n, keep);
+    if (keep == nullptr) {
+      run.rng.shuffle(args, n);
+    } else {
+      permute_keeping(run, args, n, keep);
+    }
     return op;
   }
   if (run.rng.off() || run.rng.next(2) == 0 || in_dl(run)) return op;
   if (op < first_mirrored || op > last_mirrored || n < 2) return op;
-  if (!keep.empty()) return op;  // reversed, a use would come before its definition
+  if (keep != nullptr && !keep->empty()) return op;  // reversed, a use would come before its definition
   symbol_id mirror = first_mirrored + ((op - first_mirrored) ^ 1);
   std::reverse(args, args + n);
   return run.names.get(mirror);

@@ -25,25 +25,10 @@ bool is_commutative(const run_state& run, symbol_id op);
 using order_pairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 // Permutes items[0 .. n) with the draws of generator::shuffle; when the
-// permutation drawn would put some pair of `keep` out of order, the items
-// keep their order instead (the draws are made all the same).
-template <typename T>
-void permute_keeping(run_state& run, T* items, size_t n, const order_pairs& keep) {
-  if (keep.empty()) {
-    run.rng.shuffle(items, n);
-    return;
-  }
-  std::vector<uint32_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
-  run.rng.shuffle(order.data(), n);
-  std::vector<uint32_t> position(n);
-  for (size_t i = 0; i < n; ++i) position[order[i]] = static_cast<uint32_t>(i);
-  for (const auto& [before, after] : keep) {
-    if (position[before] > position[after]) return;
-  }
-  std::vector<T> original(items, items + n);
-  for (size_t i = 0; i < n; ++i) items[i] = original[order[i]];
-}
+// permutation drawn would put some pair of `keep` (may be null) out of
+// order, the items keep their order instead (the draws are made all the
+// same).
+void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* keep);
 
 // The scrambling of an application whose head has the symbol `op`
 // (word::none for a head that is not a plain symbol) to args[0 .. n), done
@@ -52,8 +37,8 @@ void permute_keeping(run_state& run, T* items, size_t n, const order_pairs& keep
 // mirror image is flipped: the mirror, read through the bindings, becomes
 // the head and the arguments are reversed (a chain a < b < c reads back to
 // front as c > b > a; a single argument stays as it is). Neither puts a
-// pair of `keep` out of order. Returns the head.
-symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs& keep);
+// pair of `keep` (may be null) out of order. Returns the head.
+symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep);
 
 }  // namespace scrambler
 
