@@ -1269,16 +1269,22 @@ void parser::define_names(size_t from, size_t count) {
     if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
     node_index value = attribute.first;
     node& v = run_.trees[value];
-    // A name in force defined again, a declared symbol, a literal or a list
-    // stays as it is.
-    if (v.literal || v.parens || v.children() != 0 || is_use(v.symbol) || run_.names.bound(v.symbol)) continue;
-    symbol_id name = v.symbol;
-    if (run_.names.open_scopes() != command_level_) {
-      later_definitions_.push_back({value, name});
+    // A declared symbol, a literal or a list stays as it is; a name in force
+    // defined again is that definition again.
+    if (v.literal || v.parens || v.children() != 0) continue;
+    uint32_t k;
+    if (is_use(v.symbol)) {
+      k = definition_of(v.symbol);
+    } else if (run_.names.bound(v.symbol)) {
       continue;
+    } else if (run_.names.open_scopes() != command_level_) {
+      later_definitions_.push_back({value, v.symbol});
+      continue;
+    } else {
+      symbol_id name = v.symbol;
+      k = run_.names.define(name);
+      v = leaf(use_id(k) + (run_.pool.canonical(name) != name));
     }
-    uint32_t k = run_.names.define(name);
-    v = leaf(use_id(k) + (run_.pool.canonical(name) != name));
     if (made_count < 4) {
       made[made_count++] = k;
     } else {
