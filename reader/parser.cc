@@ -1145,7 +1145,7 @@ void parser::finish_command() {
       if (run_.names.global_declarations) {
         run_.names.pop(run_.names.open_scopes());
       } else {
-        run_.names.forget_declarations();
+        run_.names.forget_declarations(true);
       }
       break;
     case word::set_option:

@@ -58,7 +58,7 @@ symbol_id next_annot_name(run_state& run, int64_t k, uint32_t& number) {
     symbol_id replacement = run.pool.intern(std::string("y").append(std::to_string(n)));
     if (names.given(n)) continue;
     if (names.bound(replacement) && names.get(replacement) == replacement) continue;  // a text the script declares
-    if (run.options.unfold && names.declared_ever(n)) continue;
+    if (names.generated_blocked(n, k >= 0 ? static_cast<uint32_t>(k) : UINT32_MAX)) continue;
     if (forbidden != nullptr && std::find(forbidden->begin(), forbidden->end(), n) != forbidden->end()) continue;
     number = n;
     return replacement;

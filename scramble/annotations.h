@@ -30,8 +30,8 @@ symbol_id annot_name(run_state& run, const node& value);
 // The generated name for the annotation name `value`: the one its
 // definition has, else the next name "y" followed by name_idx, which then
 // counts up. A number is passed over when it was given before in the run,
-// when the script declares its text (in force; while unfolding, anywhere),
-// or when a binder around a use of the name binds its text.
+// when a command declared its text while the name was in force (up to
+// now), or when a binder around a use of the name binds its text.
 symbol_id replace_annot_name(run_state& run, const node& value);
 
 }  // namespace scrambler

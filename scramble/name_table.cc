@@ -77,14 +77,17 @@ void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {
 void name_table::declare(symbol_id id, symbol_id shown) { declare_in(id, shown, scopes_.empty()); }
 
 void name_table::declare_command_name(symbol_id id, symbol_id shown) {
-  check_generated(pool_.canonical(id));
-  declare_in(id, shown, scopes_.empty() || global_declarations);
+  bool top = scopes_.empty() || global_declarations;
+  check_generated(pool_.canonical(id), top ? 0 : open_);
+  declare_in(id, shown, top);
 }
 
-void name_table::check_generated(symbol_id c) {
+void name_table::check_generated(symbol_id c, uint64_t depth) {
   uint32_t n = annotation_number(pool_.text(c));
   if (n == 0) return;
-  declared_.insert(n);
+  generated_declared_.push_back({n, depth});
+  generated_in_force_[n]++;
+  ++clock_;
   if (!given(n)) return;
   auto at = given_to_.find(n);
   if (at == given_to_.end() || !in_force(at->second)) return;
@@ -104,7 +107,7 @@ uint32_t name_table::define(symbol_id id) {
     k = free_defs_.back();
     free_defs_.pop_back();
   }
-  defs_[k] = {c, word::none, 0, 0};
+  defs_[k] = {c, word::none, 0, 0, ++clock_};
   enter(c, use_id(k), scopes_.empty() || global_declarations);
   return k;
 }
@@ -118,6 +121,23 @@ void name_table::recycle_definitions() {
     free_defs_.push_back(k);
   }
   out_of_force_.clear();
+}
+
+bool name_table::generated_blocked(uint32_t n, uint32_t k) const {
+  if (auto at = generated_in_force_.find(n); at != generated_in_force_.end() && at->second > 0) return true;
+  auto ended = generated_ended_.find(n);
+  return ended != generated_ended_.end() && k < defs_.size() && ended->second > defs_[k].made;
+}
+
+void name_table::end_generated_declarations(uint64_t above, bool all) {
+  while (!generated_declared_.empty() && (all || generated_declared_.back().second > above)) {
+    uint32_t n = generated_declared_.back().first;
+    generated_declared_.pop_back();
+    if (--generated_in_force_[n] == 0) {
+      generated_in_force_.erase(n);
+      generated_ended_[n] = ++clock_;
+    }
+  }
 }
 
 void name_table::give(uint32_t n, uint32_t k) {
@@ -149,6 +169,7 @@ void name_table::pop(uint64_t count) {
     if (count < top.count) {
       top.count -= count;
       open_ -= count;
+      if (!generated_declared_.empty()) end_generated_declarations(open_);
       return;
     }
     count -= top.count;
@@ -163,6 +184,7 @@ void name_table::pop(uint64_t count) {
     scopes_.pop_back();
     undo_.shrink_if_sparse();
     scopes_.shrink_if_sparse();
+    if (!generated_declared_.empty()) end_generated_declarations(open_);
   }
 }
 
@@ -184,8 +206,9 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
   for (const undo_record& record : undo_) keep_binding(record.binding);
 }
 
-void name_table::forget_declarations() {
+void name_table::forget_declarations(bool assertions_only) {
   pop(open_);
+  if (!assertions_only) end_generated_declarations(0, true);
   for (symbol_id id : bound_) {
     if (symbol_id now = pool_.binding(id); is_use(now)) out_of_force_.push_back(definition_of(now));
     marks_[id] = 0;

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/big_vector.h"
@@ -31,6 +30,7 @@ struct definition {
   symbol_id replacement;  // the generated name written for it, word::none until given
   uint32_t number;        // the generated name's number, 0 until given
   uint8_t flags;
+  uint64_t made;  // name_table's clock when it was made
 };
 
 // The use id of definition `k`, for its plain spelling (the quoted one is
@@ -99,9 +99,10 @@ class name_table {
   // n when `text` is "y" followed by n in decimal (no leading zero), the
   // form of a generated annotation name; 0 otherwise.
   static uint32_t annotation_number(std::string_view text);
-  // Whether a command of the run declared the text of generated annotation
-  // name `n`, in any scope.
-  bool declared_ever(uint32_t n) const { return declared_.contains(n); }
+  // Whether definition `k` (or, past the definitions, a literal name being
+  // replaced now) must not take the generated name `n`: a command declared
+  // its text while the definition was in force, now or before.
+  bool generated_blocked(uint32_t n, uint32_t k) const;
   // Generated numbers that definition `k` must not take: texts bound by a
   // binder around one of its uses.
   const std::vector<uint32_t>* forbidden(uint32_t k) const;
@@ -127,8 +128,10 @@ class name_table {
     }
   }
   // Closes every scope and forgets every declaration and definition, as
-  // reset does (and reset-assertions without :global-declarations).
-  void forget_declarations();
+  // reset does, and reset-assertions without :global-declarations (with
+  // `assertions_only`; generated names declared at top level then stay
+  // blocked, since some solvers keep such declarations).
+  void forget_declarations(bool assertions_only = false);
 
   // Sets in `keep` (sized to the pool) every symbol the table still needs:
   // those bound or declared, what they are bound to, and what a scope will
@@ -181,8 +184,10 @@ class name_table {
   // level; the duplicate check is the caller's.
   void enter(symbol_id c, symbol_id target, bool top);
   void declare_in(symbol_id id, symbol_id shown, bool top);
-  // A declaration of a generated annotation name whose name is in force.
-  void check_generated(symbol_id id);
+  // Notes a command's declaration of `c`, with `depth` scopes open (0 at
+  // top level): one of a generated annotation name's text whose name is in
+  // force ends the run.
+  void check_generated(symbol_id c, uint64_t depth);
 
   symbol_pool& pool_;
   output& pending_;
@@ -195,7 +200,16 @@ class name_table {
   std::vector<uint32_t> free_defs_;     // indices to give to new definitions
   std::vector<uint32_t> out_of_force_;  // definitions a pop or reset ended since the last recycling
   std::vector<bool> given_;
-  std::unordered_set<uint32_t> declared_;
+  // Texts of generated annotation names declared by commands: each with
+  // the number of scopes open (0 at top level), innermost last; how many of
+  // each are in force; and when the last one went out of force.
+  std::vector<std::pair<uint32_t, uint64_t>> generated_declared_;
+  std::unordered_map<uint32_t, uint32_t> generated_in_force_;
+  std::unordered_map<uint32_t, uint64_t> generated_ended_;
+  uint64_t clock_ = 0;
+  // Ends the declarations of generated names made with more than `above`
+  // scopes open (with `all`, every one).
+  void end_generated_declarations(uint64_t above, bool all = false);
   std::unordered_map<uint32_t, uint32_t> given_to_;  // number -> definition, while it may be in force
   std::unordered_map<uint32_t, std::vector<uint32_t>> forbidden_;
   // Numbers written unplaced: a bit each up to a bound, a set beyond it.

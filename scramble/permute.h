@@ -32,12 +32,14 @@ void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* k
 
 // The scrambling of an application whose head has the symbol `op`
 // (word::none for a head that is not a plain symbol) to args[0 .. n), done
-// in place: a commutative operator has its arguments permuted; any other
-// costs one coin toss (while scrambling is on), and on 1 a relation with a
-// mirror image is flipped: the mirror, read through the bindings, becomes
-// the head and the arguments are reversed (a chain a < b < c reads back to
-// front as c > b > a; a single argument stays as it is). Neither puts a
-// pair of `keep` (may be null) out of order. Returns the head.
+// in place: a commutative operator has its arguments permuted (in a
+// difference logic, those of a distinct that holds a term keep their
+// order, the draws made all the same); any other costs one coin toss
+// (while scrambling is on), and on 1 a relation with a mirror image is
+// flipped: the mirror, read through the bindings, becomes the head and the
+// arguments are reversed (a chain a < b < c reads back to front as c > b >
+// a; a single argument stays as it is). Neither puts a pair of `keep` (may
+// be null) out of order. Returns the head.
 symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep);
 
 }  // namespace scrambler
