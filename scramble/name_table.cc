@@ -207,6 +207,11 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
 }
 
 void name_table::forget_declarations(bool assertions_only) {
+  // Some solvers keep every declaration over reset-assertions: a generated
+  // name declared so far stays blocked.
+  if (assertions_only) {
+    for (auto& declared : generated_declared_) declared.second = 0;
+  }
   pop(open_);
   if (!assertions_only) end_generated_declarations(0, true);
   for (symbol_id id : bound_) {

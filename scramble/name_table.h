@@ -129,8 +129,8 @@ class name_table {
   }
   // Closes every scope and forgets every declaration and definition, as
   // reset does, and reset-assertions without :global-declarations (with
-  // `assertions_only`; generated names declared at top level then stay
-  // blocked, since some solvers keep such declarations).
+  // `assertions_only`; the generated names declared so far then stay
+  // blocked, since some solvers keep those declarations).
   void forget_declarations(bool assertions_only = false);
 
   // Sets in `keep` (sized to the pool) every symbol the table still needs:
