@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/core_names.h"
+#include "driver/symbol_map.h"
 #include "driver/unfold.h"
 #include "model/fail.h"
 #include "model/output.h"
@@ -124,6 +125,7 @@ int run(const settings& options, int input, int output_fd) {
   if (options.create_core) {
     if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
   }
+  if (!options.symbol_map.empty()) write_symbol_map(state, options.symbol_map);
   out.flush();
   return 0;
 }

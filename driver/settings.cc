@@ -20,7 +20,9 @@ void usage(const char* program) {
       "  -scramble_named_annot [true|false]\n"
       "  -lift_named_annot [true|false]\n"
       "  -format [prolog|smt2]\n"
-      "  -full_syntax [true|false]\n",
+      "  -full_syntax [true|false]\n"
+      "  -scramble_symbols [true|false]\n"
+      "  -symbol_map FILE\n",
       program);
   std::fflush(stdout);
   std::exit(1);
@@ -103,6 +105,10 @@ bool parse_options(int argc, char** argv, settings& options) {
       options.lift_named_annot = read_bool(program, value);
     } else if (arg == "-full_syntax") {
       options.full_syntax = read_bool(program, value);
+    } else if (arg == "-scramble_symbols") {
+      options.scramble_symbols = read_bool(program, value);
+    } else if (arg == "-symbol_map") {
+      options.symbol_map = value;
     } else if (arg == "-format") {
       if (std::strcmp(value, "prolog") == 0) {
         options.format = notation::prolog;

@@ -25,6 +25,8 @@ struct settings {
   std::string core_file;
   notation format = notation::prolog;  // -format
   bool full_syntax = false;            // -full_syntax: the whole language, not the classic subset
+  bool scramble_symbols = false;       // write every declared or bound symbol under a generated name
+  std::string symbol_map;              // -symbol_map: where to write the generated names and their originals
 
   // Writing replaces annotation names, which binds names that later reading
   // sees: such commands can only be written in the order of the output.

@@ -355,7 +355,7 @@ void parser::begin_term(const token& t) {
 
 void parser::begin_sort(const token& t) {
   if (t.kind == symbol) {
-    operands_.push_back(plain_leaf(t));
+    operands_.push_back(sort_leaf(t));
   } else if (t.kind == left_paren) {
     open(sort_open);
   } else {
@@ -470,7 +470,7 @@ parser::outcome parser::read_command() {
           reduce(word::none, true);
         } else if (t.kind == symbol) {
           declare_sort_name(t.id, false);
-          operands_.push_back(leaf(t.id));
+          operands_.push_back(declared_leaf(t.id));
         } else {
           syntax_error();
         }
@@ -501,7 +501,7 @@ parser::outcome parser::read_command() {
         symbol_id variable = operands_[at].symbol;
         run_.names.push(1);
         run_.names.declare(variable);
-        node n = make(variable, at + 1, true);
+        node n = make(declared_leaf(variable).symbol, at + 1, true);
         operands_[at] = n;
         f.state = vars_next;
         break;
@@ -747,7 +747,7 @@ parser::outcome parser::read_command() {
           f.state = indexed_first;
         } else if (t.kind == symbol) {
           f.state = first_sort_arg;
-          f.symbol = t.binding;
+          f.symbol = sort_leaf(t).symbol;
         } else if (t.kind == left_paren && full_) {
           // An indexed sort applied: ((_ F 2) Int)
           f.state = first_sort_arg;
@@ -800,7 +800,7 @@ parser::outcome parser::read_command() {
         run_.names.push(1);  // the case's own scope, for its pattern's symbols
         if (t.kind == symbol) {
           run_.names.declare(t.id);
-          operands_.push_back(leaf(t.id));
+          operands_.push_back(declared_leaf(t.id));
           f.state = case_term;
         } else if (t.kind == left_paren) {
           f.state = case_term;
@@ -819,7 +819,7 @@ parser::outcome parser::read_command() {
         if (t.kind == symbol) {
           f.flags = 0;
           run_.names.declare(t.id);
-          operands_.push_back(leaf(t.id));
+          operands_.push_back(declared_leaf(t.id));
         } else if (t.kind == right_paren && !(f.flags & needs_one)) {
           reduce(f.symbol, true);
         } else {
@@ -867,7 +867,7 @@ parser::outcome parser::read_command() {
       case constructor_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({t.id, t.id});
-        operands_.push_back(leaf(t.id));
+        operands_.push_back(declared_leaf(t.id));
         f.state = selectors_next;
         break;
       case selectors_next:
@@ -882,7 +882,7 @@ parser::outcome parser::read_command() {
       case selector_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({t.id, t.id});
-        operands_.push_back(leaf(t.id));
+        operands_.push_back(declared_leaf(t.id));
         f.state = selector_sort;
         break;
       case selector_sort:
@@ -898,7 +898,7 @@ parser::outcome parser::read_command() {
       case sort_dec_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({run_.names.sort_key(t.id), t.id});
-        operands_.push_back(leaf(t.id));
+        operands_.push_back(declared_leaf(t.id));
         f.state = sort_dec_arity;
         break;
       case sort_dec_arity:
@@ -910,7 +910,7 @@ parser::outcome parser::read_command() {
       case fun_dec_name:
         if (t.kind != symbol) syntax_error();
         pending_.push_back({t.id, t.id});
-        operands_.push_back(leaf(t.id));
+        operands_.push_back(declared_leaf(t.id));
         f.state = fun_dec_params;
         break;
       case fun_dec_params:
@@ -967,10 +967,48 @@ uint32_t parser::body_scopes(size_t i, bool open) {
   if (open) {
     for (uint32_t k = 0; k < params.children(); ++k) {
       run_.names.push(1);
-      run_.names.declare(run_.trees[params.first + k].symbol);
+      run_.names.declare(run_.names.original(run_.trees[params.first + k].symbol));
     }
   }
   return params.children();
+}
+
+node parser::sort_leaf(const token& t) {
+  // With sorts apart from functions, a disguised sort reads as its key does.
+  if (full_ && run_.names.disguises() && !is_use(t.binding)) {
+    symbol_id key = run_.names.sort_key(t.id);
+    if (symbol_id b = run_.names.get(key); b != key) return leaf(b);
+    return t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.id);
+  }
+  return plain_leaf(t);
+}
+
+void parser::disguise_own_uses(uint64_t base, symbol_id name) {
+  std::vector<symbol_id> declared;
+  if (name != word::none) declared.push_back(run_.pool.canonical(name));
+  for (const pending_name& p : pending_) declared.push_back(run_.pool.canonical(p.shown));
+  auto disguised = [&](node& n) {
+    if (n.literal || is_use(n.symbol)) return;
+    if (std::find(declared.begin(), declared.end(), run_.pool.canonical(n.symbol)) == declared.end()) return;
+    symbol_id g = run_.names.disguise(n.symbol);
+    if (n.children() == 0 && !n.parens) {
+      n = leaf(g);
+    } else {
+      n.symbol = g;
+    }
+  };
+  std::vector<node_index> pending;
+  for (uint64_t i = base; i < operands_.size(); ++i) {
+    node& part = operands_[i];
+    disguised(part);
+    for (uint32_t k = 0; k < part.children(); ++k) pending.push_back(part.first + k);
+  }
+  while (!pending.empty()) {
+    node& n = run_.trees[pending.back()];
+    pending.pop_back();
+    disguised(n);
+    for (uint32_t k = 0; k < n.children(); ++k) pending.push_back(n.first + k);
+  }
 }
 
 void parser::declare_sort_name(symbol_id id, bool command_name) {
@@ -1155,7 +1193,8 @@ void parser::finish_command() {
       break;
     default: break;
   }
-  if (shape_of(f.symbol, f.flags).parts[0] == name) {
+  symbol_id own_name = shape_of(f.symbol, f.flags).parts[0] == name ? parts[0].symbol : word::none;
+  if (own_name != word::none) {
     bool sort = word == word::declare_sort || word == word::define_sort || word == word::declare_datatype ||
                 word == word::declare_datatypes || word == word::declare_sort_parameter;
     if (sort) {
@@ -1163,8 +1202,15 @@ void parser::finish_command() {
     } else {
       run_.names.declare_command_name(parts[0].symbol, parts[0].symbol);
     }
+    operands_[f.base] = declared_leaf(parts[0].symbol);
   }
   for (const pending_name& declared : pending_) run_.names.declare_command_name(declared.key, declared.shown);
+  // What a recursive definition or a datatype declares, it uses before it
+  // is declared: those uses take the disguise too.
+  if (run_.names.disguises() && (word == word::define_fun_rec || word == word::define_funs_rec ||
+                                 word == word::declare_datatype || word == word::declare_datatypes)) {
+    disguise_own_uses(f.base, own_name);
+  }
   // Names defined inside binders count from the end of the command.
   for (const auto& [value, name] : later_definitions_) {
     if (run_.names.bound(name)) continue;
@@ -1189,9 +1235,9 @@ void parser::declare_bindings(const frame& f) {
   for (size_t i = 0; i < count; ++i) run_.names.declare(operands_[f.base + 2 * i].symbol);
   // Each binding becomes the node of its symbol with its term as child.
   for (size_t i = 0; i < count; ++i) {
-    const node& symbol = operands_[f.base + 2 * i];
+    symbol_id symbol = declared_leaf(operands_[f.base + 2 * i].symbol).symbol;
     node_index term = run_.trees.add_children(&operands_[f.base + 2 * i + 1], 1);
-    operands_[f.base + i] = node{symbol.symbol, 1, term, 1, 0};
+    operands_[f.base + i] = node{symbol, 1, term, 1, 0};
   }
   operands_.truncate(f.base + count);
 }
@@ -1275,7 +1321,7 @@ void parser::define_names(size_t from, size_t count) {
     uint32_t k;
     if (is_use(v.symbol)) {
       k = definition_of(v.symbol);
-    } else if (run_.names.bound(v.symbol)) {
+    } else if (run_.names.bound(run_.names.original(v.symbol))) {
       continue;
     } else if (run_.names.open_scopes() != command_level_) {
       later_definitions_.push_back({value, v.symbol});

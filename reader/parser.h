@@ -86,6 +86,16 @@ class parser {
     return t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.id);
   }
 
+  // The leaf of a symbol being declared or bound: its disguise, with
+  // -scramble_symbols.
+  node declared_leaf(symbol_id id) { return run_.names.disguises() ? leaf(run_.names.disguise(id)) : leaf(id); }
+  // The leaf of a sort symbol.
+  node sort_leaf(const token& t);
+  // Disguises, in the command whose parts are operands_[base ..), the
+  // symbols it declares itself (its NAME `name`, or none, and the pending
+  // names) where they stand as read.
+  void disguise_own_uses(uint64_t base, symbol_id name);
+
   // :named definitions and their uses. An event is noted with the position
   // among the operands of the innermost frame where it happens; as frames
   // close, the events inside each are gathered into one range at the

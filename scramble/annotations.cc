@@ -44,7 +44,7 @@ const node* top_named_annot(const tree_store& trees, const node& root) {
 symbol_id annot_name(run_state& run, const node& value) {
   if (value.literal) return run.pool.intern(run.trees.literal_text(value));
   if (is_use(value.symbol)) return run.names.spelling(value.symbol);
-  return value.symbol;
+  return run.names.original(value.symbol);
 }
 
 namespace {
@@ -57,7 +57,7 @@ symbol_id next_annot_name(run_state& run, int64_t k, uint32_t& number) {
     auto n = static_cast<uint32_t>(names.name_idx++);
     symbol_id replacement = run.pool.intern(std::string("y").append(std::to_string(n)));
     if (names.given(n)) continue;
-    if (names.bound(replacement) && names.get(replacement) == replacement) continue;  // a text the script declares
+    if (names.bound(replacement) && !is_use(names.get(replacement))) continue;  // a text the script declares
     if (names.generated_blocked(n, k >= 0 ? static_cast<uint32_t>(k) : UINT32_MAX)) continue;
     if (forbidden != nullptr && std::find(forbidden->begin(), forbidden->end(), n) != forbidden->end()) continue;
     number = n;
@@ -74,7 +74,7 @@ symbol_id replace_annot_name(run_state& run, const node& value) {
     definition& d = names.def(k);
     if (d.replacement == word::none) {
       d.replacement = next_annot_name(run, k, d.number);
-      names.give(d.number, k);
+      names.give(d.number, k, run.pool.text(d.name));
     }
     return d.replacement;
   }
@@ -82,7 +82,7 @@ symbol_id replace_annot_name(run_state& run, const node& value) {
   if (names.bound(name)) return names.get(name);
   uint32_t number;
   symbol_id replacement = next_annot_name(run, -1, number);
-  names.give(number, UINT32_MAX);
+  names.give(number, UINT32_MAX, run.pool.text(name));
   names.bind(name, replacement);
   if (value.literal) names.literal_bound = true;
   return replacement;

@@ -1,6 +1,7 @@
 #include "scramble/name_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "model/fail.h"
@@ -60,6 +61,64 @@ void name_table::enter(symbol_id c, symbol_id target, bool top) {
   pool_.set_bindings(c, target);
 }
 
+void name_table::disguise_symbols(uint64_t seed) {
+  disguising_ = true;
+  disguise_seed_ = seed;
+}
+
+symbol_id name_table::disguise(symbol_id id) {
+  symbol_id c = pool_.canonical(id);
+  if (auto at = disguise_of_.find(c); at != disguise_of_.end()) return at->second;
+  std::string_view text = pool_.text(c);
+  if (!text.empty() && text[0] == '\x01') text.remove_prefix(1);  // a sort's key
+  // A keyed hash of the text; another draw of it for a text whose code
+  // another text has.
+  static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
+  std::string name;
+  for (uint64_t attempt = 0;; ++attempt) {
+    uint64_t h = symbol_hash::mix(disguise_seed_ ^ symbol_hash::k0, attempt ^ symbol_hash::k1);
+    for (size_t i = 0; i < text.size(); i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, std::min<size_t>(8, text.size() - i));
+      h = symbol_hash::mix(h ^ word, symbol_hash::k2 ^ i);
+    }
+    h = symbol_hash::mix(h ^ text.size(), symbol_hash::k1);
+    uint64_t code = h & ((uint64_t{1} << 50) - 1);
+    auto [at, fresh] = disguise_codes_.try_emplace(code, text);
+    if (!fresh && at->second != text) continue;
+    name = "$";
+    for (int k = 0; k < 10; ++k) name += digits[(code >> (5 * k)) & 31];
+    break;
+  }
+  symbol_id g = pool_.intern(name);
+  disguise_of_[c] = g;
+  original_of_[g] = c;
+  return g;
+}
+
+symbol_id name_table::original(symbol_id id) const {
+  auto at = original_of_.find(id);
+  return at == original_of_.end() ? id : at->second;
+}
+
+std::vector<std::pair<std::string, std::string>> name_table::generated_names() const {
+  std::vector<std::pair<std::string, std::string>> names;
+  static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
+  for (const auto& [code, text] : disguise_codes_) {
+    std::string name = "$";
+    for (int k = 0; k < 10; ++k) name += digits[(code >> (5 * k)) & 31];
+    names.emplace_back(name, text);
+  }
+  for (const auto& [n, text] : given_names_) names.emplace_back("y" + std::to_string(n), text);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void name_table::forget_unkept(const std::vector<bool>& keep) {
+  std::erase_if(disguise_of_, [&](const auto& entry) { return !keep[entry.first] || !keep[entry.second]; });
+  std::erase_if(original_of_, [&](const auto& entry) { return !keep[entry.first] || !keep[entry.second]; });
+}
+
 void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {
   symbol_id c = pool_.canonical(id);
   if (top) {
@@ -71,7 +130,7 @@ void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {
     // one deeper than the runs counted now.
     fail(pending_, std::string("ERROR duplicate name declaration: ").append(pool_.text(shown)));
   }
-  enter(c, c, top);
+  enter(c, disguising_ ? disguise(c) : c, top);
 }
 
 void name_table::declare(symbol_id id, symbol_id shown) { declare_in(id, shown, scopes_.empty()); }
@@ -88,7 +147,8 @@ void name_table::check_generated(symbol_id c, uint64_t depth) {
   generated_declared_.push_back({n, depth});
   generated_in_force_[n]++;
   ++clock_;
-  if (!given(n)) return;
+  // A disguised declaration cannot meet a generated annotation name.
+  if (!given(n) || disguising_) return;
   auto at = given_to_.find(n);
   if (at == given_to_.end() || !in_force(at->second)) return;
   fail(pending_, "ERROR " + std::string(pool_.text(c)) + " is declared after it was written for the :named name " +
@@ -140,10 +200,11 @@ void name_table::end_generated_declarations(uint64_t above, bool all) {
   }
 }
 
-void name_table::give(uint32_t n, uint32_t k) {
+void name_table::give(uint32_t n, uint32_t k, std::string_view name) {
   if (given_.size() <= n) given_.resize(static_cast<size_t>(n) + 1);
   given_[n] = true;
   if (k < defs_.size()) given_to_[n] = k;
+  given_names_.emplace_back(n, name);
 }
 
 const std::vector<uint32_t>* name_table::forbidden(uint32_t k) const {

@@ -68,6 +68,24 @@ class name_table {
   // The same for the names a command declares, which with
   // :global-declarations are declared at top level whatever scopes are open.
   void declare_command_name(symbol_id id, symbol_id shown);
+  // With -scramble_symbols, a declared or bound symbol reads as its
+  // disguise: a generated name, the same for one text (either spelling, and
+  // a sort alike) all through the run, and different for two texts. The
+  // name is drawn from `seed` and the text alone, so it tells nothing of
+  // where the text stands; its shape ("$" and ten letters or digits) is
+  // that of no theory symbol.
+  void disguise_symbols(uint64_t seed);
+  bool disguises() const { return disguising_; }
+  symbol_id disguise(symbol_id id);
+  // The declared symbol a disguise stands for (`id` itself for any other).
+  symbol_id original(symbol_id id) const;
+  // Each generated name and what it stands for, as SMT-LIB symbol texts:
+  // the disguises and the generated annotation names given.
+  std::vector<std::pair<std::string, std::string>> generated_names() const;
+  // Drops what refers to the symbols `keep` does not hold, before the pool
+  // forgets them.
+  void forget_unkept(const std::vector<bool>& keep);
+
   // The key under which the sort `id` is declared when sorts have names of
   // their own, apart from functions and variables: its text after a byte
   // that no symbol holds.
@@ -93,9 +111,9 @@ class name_table {
 
   // Generated annotation names: whether number `n` was given in this run,
   // and records that it was given to definition `k` (for a literal, a
-  // number past the definitions).
+  // number past the definitions) for the name `name`.
   bool given(uint32_t n) const { return n < given_.size() && given_[n]; }
-  void give(uint32_t n, uint32_t k);
+  void give(uint32_t n, uint32_t k, std::string_view name);
   // n when `text` is "y" followed by n in decimal (no leading zero), the
   // form of a generated annotation name; 0 otherwise.
   static uint32_t annotation_number(std::string_view text);
@@ -206,6 +224,15 @@ class name_table {
   std::vector<std::pair<uint32_t, uint64_t>> generated_declared_;
   std::unordered_map<uint32_t, uint32_t> generated_in_force_;
   std::unordered_map<uint32_t, uint64_t> generated_ended_;
+  // Disguises: on, the seed, each code given and its text, and by symbol
+  // the disguise and back. The generated annotation names given, each with
+  // its name's text.
+  bool disguising_ = false;
+  uint64_t disguise_seed_ = 0;
+  std::unordered_map<uint64_t, std::string> disguise_codes_;
+  std::unordered_map<symbol_id, symbol_id> disguise_of_;
+  std::unordered_map<symbol_id, symbol_id> original_of_;
+  std::vector<std::pair<uint32_t, std::string>> given_names_;
   uint64_t clock_ = 0;
   // Ends the declarations of generated names made with more than `above`
   // scopes open (with `all`, every one).
