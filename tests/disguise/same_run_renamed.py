@@ -15,6 +15,7 @@ one. For the solver test scripts, which are valid, no symbol that the
 symbol map names as an original may be left in the output.
 """
 
+import concurrent.futures
 import glob
 import os
 import re
@@ -96,47 +97,56 @@ def compare(plain, renamed, where, mapping, back, failures):
             return
 
 
+def check_pair(scrambler, path, script, args, work, is_valid):
+    """The failures of one input under one option set."""
+    failures = []
+    where = f"{os.path.relpath(path)} {' '.join(args)}"
+    one = run(scrambler, args, script, os.path.join(work, "plain"), False)
+    two = run(scrambler, args, script, os.path.join(work, "renamed"), True)
+    shutil.rmtree(work, ignore_errors=True)
+    # A declared generated annotation name cannot clash once declared names
+    # are disguised: that refusal goes.
+    if one[0] != 0 and "rerun without -scramble_named_annot true" in one[2]:
+        return failures
+    if one[0] != two[0] or one[2] != two[2]:
+        return [f"{where}: ends {one[0]} {one[2]!r}, renamed {two[0]} {two[2]!r}"]
+    mapping, back = {}, {}
+    compare(one[1], two[1], where + " (standard output)", mapping, back, failures)
+    if sorted(one[3]) != sorted(two[3]):
+        return failures + [f"{where}: other query files"]
+    for q in one[3]:
+        compare(one[3][q], two[3][q], f"{where} ({q})", mapping, back, failures)
+    if is_valid and two[0] == 0:
+        originals = set(two[4].values())
+        for text in [two[1]] + list(two[3].values()):
+            left = [t for t in TOKEN.findall(text) if t.strip("'") in originals]
+            if left:
+                failures.append(f"{where}: a declared name is left: {left[0]}")
+                break
+    return failures
+
+
 def main():
     scrambler, source, work = (os.path.abspath(a) for a in sys.argv[1:4])
     inputs = sorted(glob.glob(os.path.join(source, "tests/golden/*/input.smt2")))
     valid = sorted(glob.glob(os.path.join(source, "tests/solver/scripts/*.smt2")) +
                    glob.glob(os.path.join(source, "tests/solver/full/*.smt2")))
-    failures, runs = [], 0
+    jobs = []
     for path in inputs + valid:
         with open(path, encoding="utf-8", errors="surrogateescape") as f:
             script = f.read()
-        name = os.path.relpath(path, source)
         for full in ("false", "true"):
             for args in OPTION_SETS:
-                args = args + ["-full_syntax", full]
-                where = f"{name} {' '.join(args)}"
-                one = run(scrambler, args, script, os.path.join(work, "plain"), False)
-                two = run(scrambler, args, script, os.path.join(work, "renamed"), True)
-                runs += 1
-                # A declared generated annotation name cannot clash once
-                # declared names are disguised: that refusal goes.
-                if one[0] != 0 and "rerun without -scramble_named_annot true" in one[2]:
-                    continue
-                if one[0] != two[0] or one[2] != two[2]:
-                    failures.append(f"{where}: ends {one[0]} {one[2]!r}, renamed {two[0]} {two[2]!r}")
-                    continue
-                mapping, back = {}, {}
-                compare(one[1], two[1], where + " (standard output)", mapping, back, failures)
-                if sorted(one[3]) != sorted(two[3]):
-                    failures.append(f"{where}: other query files")
-                    continue
-                for q in one[3]:
-                    compare(one[3][q], two[3][q], f"{where} ({q})", mapping, back, failures)
-                if path in valid and two[0] == 0:
-                    originals = set(two[4].values())
-                    for text in [two[1]] + list(two[3].values()):
-                        left = [t for t in TOKEN.findall(text) if t.strip("'") in originals]
-                        if left:
-                            failures.append(f"{where}: a declared name is left: {left[0]}")
-                            break
+                jobs.append((path, script, args + ["-full_syntax", full], path in valid))
+    failures = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        futures = [pool.submit(check_pair, scrambler, path, script, args, os.path.join(work, str(i)), is_valid)
+                   for i, (path, script, args, is_valid) in enumerate(jobs)]
+        for future in futures:
+            failures += future.result()
     for f in failures[:40]:
         print("FAIL:", f)
-    print(f"{len(inputs) + len(valid)} inputs, {runs} pairs of runs compared, {len(failures)} failures")
+    print(f"{len(inputs) + len(valid)} inputs, {len(jobs)} pairs of runs compared, {len(failures)} failures")
     sys.exit(1 if failures else 0)
 
 
