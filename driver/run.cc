@@ -28,6 +28,7 @@ void forget_unneeded_symbols(run_state& state, size_t& next) {
   if (state.pool.held() < next) return;
   std::vector<bool> keep(state.pool.size());
   state.names.keep_needed(keep);
+  state.names.forget_unkept(keep);
   state.pool.forget_all_but(keep);
   next = 2 * state.pool.held() + (size_t{1} << 16);
 }

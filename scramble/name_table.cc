@@ -61,62 +61,98 @@ void name_table::enter(symbol_id c, symbol_id target, bool top) {
   pool_.set_bindings(c, target);
 }
 
-void name_table::disguise_symbols(uint64_t seed) {
+void name_table::disguise_symbols(uint64_t seed, bool keep_texts) {
   disguising_ = true;
+  keep_texts_ = keep_texts;
   disguise_seed_ = seed;
+  codes_.resize(1024);
+}
+
+namespace {
+
+constexpr char code_digits[] = "abcdefghijklmnopqrstuvwxyz234567";
+constexpr int code_length = 5;
+
+std::string code_name(uint32_t code) {
+  std::string name = "$";
+  for (int k = 0; k < code_length; ++k) name += code_digits[(code >> (5 * k)) & 31];
+  return name;
+}
+
+}  // namespace
+
+bool name_table::take_code(uint32_t code, uint64_t print) {
+  if ((codes_used_ + 1) * 2 > codes_.size()) {
+    std::vector<code_slot> old(codes_.size() * 2);
+    old.swap(codes_);
+    codes_used_ = 0;
+    for (const code_slot& slot : old) {
+      if (slot.used) take_code(slot.code, slot.print);
+    }
+  }
+  size_t mask = codes_.size() - 1;
+  for (size_t at = symbol_hash::mix(code, symbol_hash::k1) & mask;; at = (at + 1) & mask) {
+    code_slot& slot = codes_[at];
+    if (!slot.used) {
+      slot = {print, code, true};
+      ++codes_used_;
+      return true;
+    }
+    if (slot.code == code) return slot.print == print;
+  }
 }
 
 symbol_id name_table::disguise(symbol_id id) {
   symbol_id c = pool_.canonical(id);
-  if (auto at = disguise_of_.find(c); at != disguise_of_.end()) return at->second;
+  if (c < disguise_of_.size() && disguise_of_[c] != 0) return disguise_of_[c];
   std::string_view text = pool_.text(c);
   if (!text.empty() && text[0] == '\x01') text.remove_prefix(1);  // a sort's key
-  // A keyed hash of the text; another draw of it for a text whose code
-  // another text has.
-  static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
-  std::string name;
-  for (uint64_t attempt = 0;; ++attempt) {
-    uint64_t h = symbol_hash::mix(disguise_seed_ ^ symbol_hash::k0, attempt ^ symbol_hash::k1);
-    for (size_t i = 0; i < text.size(); i += 8) {
-      uint64_t word = 0;
-      std::memcpy(&word, text.data() + i, std::min<size_t>(8, text.size() - i));
-      h = symbol_hash::mix(h ^ word, symbol_hash::k2 ^ i);
-    }
-    h = symbol_hash::mix(h ^ text.size(), symbol_hash::k1);
-    uint64_t code = h & ((uint64_t{1} << 50) - 1);
-    auto [at, fresh] = disguise_codes_.try_emplace(code, text);
-    if (!fresh && at->second != text) continue;
-    name = "$";
-    for (int k = 0; k < 10; ++k) name += digits[(code >> (5 * k)) & 31];
-    break;
+  // A keyed hash of the text, 25 bits of it; another draw of it for a text
+  // whose code another text has (some 150 in a script of 100,000 declared
+  // names), so that only such a text's name depends on what came before
+  // it. A 64-bit print of the text tells the texts apart.
+  uint64_t print = symbol_hash::mix(disguise_seed_ ^ symbol_hash::k2, text.size() ^ symbol_hash::k0);
+  for (size_t i = 0; i < text.size(); i += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, std::min<size_t>(8, text.size() - i));
+    print = symbol_hash::mix(print ^ word, symbol_hash::k2 ^ i);
   }
-  symbol_id g = pool_.intern(name);
+  uint32_t code = 0;
+  for (uint64_t attempt = 0;; ++attempt) {
+    uint64_t h = symbol_hash::mix(print ^ disguise_seed_, attempt ^ symbol_hash::k1);
+    code = static_cast<uint32_t>(h & ((uint64_t{1} << (5 * code_length)) - 1));
+    if (take_code(code, print)) break;
+  }
+  if (keep_texts_) code_texts_.emplace_back(code, text);
+  symbol_id g = pool_.intern(code_name(code));
+  if (disguise_of_.size() <= c) disguise_of_.resize(static_cast<size_t>(c) + 1);
+  if (original_of_.size() <= g) original_of_.resize(static_cast<size_t>(g) + 1);
   disguise_of_[c] = g;
   original_of_[g] = c;
   return g;
 }
 
 symbol_id name_table::original(symbol_id id) const {
-  auto at = original_of_.find(id);
-  return at == original_of_.end() ? id : at->second;
+  return id < original_of_.size() && original_of_[id] != 0 ? original_of_[id] : id;
 }
 
 std::vector<std::pair<std::string, std::string>> name_table::generated_names() const {
   std::vector<std::pair<std::string, std::string>> names;
-  static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz234567";
-  for (const auto& [code, text] : disguise_codes_) {
-    std::string name = "$";
-    for (int k = 0; k < 10; ++k) name += digits[(code >> (5 * k)) & 31];
-    names.emplace_back(name, text);
-  }
+  for (const auto& [code, text] : code_texts_) names.emplace_back(code_name(code), text);
   for (const auto& [n, text] : given_names_) names.emplace_back("y" + std::to_string(n), text);
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
 void name_table::forget_unkept(const std::vector<bool>& keep) {
-  std::erase_if(disguise_of_, [&](const auto& entry) { return !keep[entry.first] || !keep[entry.second]; });
-  std::erase_if(original_of_, [&](const auto& entry) { return !keep[entry.first] || !keep[entry.second]; });
+  for (symbol_id c = 0; c < disguise_of_.size(); ++c) {
+    symbol_id g = disguise_of_[c];
+    if (g != 0 && (!keep[c] || !keep[g])) {
+      disguise_of_[c] = 0;
+      if (g < original_of_.size()) original_of_[g] = 0;
+    }
+  }
 }
 
 void name_table::declare_in(symbol_id id, symbol_id shown, bool top) {

@@ -72,9 +72,10 @@ class name_table {
   // disguise: a generated name, the same for one text (either spelling, and
   // a sort alike) all through the run, and different for two texts. The
   // name is drawn from `seed` and the text alone, so it tells nothing of
-  // where the text stands; its shape ("$" and ten letters or digits) is
+  // where the text stands; its shape ("$" and five letters or digits) is
   // that of no theory symbol.
-  void disguise_symbols(uint64_t seed);
+  // With `keep_texts`, the originals are kept for generated_names().
+  void disguise_symbols(uint64_t seed, bool keep_texts);
   bool disguises() const { return disguising_; }
   symbol_id disguise(symbol_id id);
   // The declared symbol a disguise stands for (`id` itself for any other).
@@ -228,10 +229,21 @@ class name_table {
   // the disguise and back. The generated annotation names given, each with
   // its name's text.
   bool disguising_ = false;
+  bool keep_texts_ = false;
   uint64_t disguise_seed_ = 0;
-  std::unordered_map<uint64_t, std::string> disguise_codes_;
-  std::unordered_map<symbol_id, symbol_id> disguise_of_;
-  std::unordered_map<symbol_id, symbol_id> original_of_;
+  // Each code given, with a 64-bit print of its text, in an open table.
+  struct code_slot {
+    uint64_t print;
+    uint32_t code;
+    bool used;
+  };
+  std::vector<code_slot> codes_;
+  size_t codes_used_ = 0;
+  // Whether `code` is free or given to the text of `print`; takes it then.
+  bool take_code(uint32_t code, uint64_t print);
+  std::vector<std::pair<uint32_t, std::string>> code_texts_;  // with keep_texts
+  std::vector<symbol_id> disguise_of_;  // by symbol; 0 for none
+  std::vector<symbol_id> original_of_;  // by disguise; 0 for none
   std::vector<std::pair<uint32_t, std::string>> given_names_;
   uint64_t clock_ = 0;
   // Ends the declarations of generated names made with more than `above`

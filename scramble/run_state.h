@@ -18,7 +18,9 @@ namespace scrambler {
 struct run_state {
   run_state(const settings& s, output& standard_output)
       : options(s), out(standard_output), names(pool, standard_output), rng(s.seed_value, s.no_scramble) {
-    if (s.scramble_symbols) names.disguise_symbols(static_cast<uint64_t>(static_cast<int64_t>(s.seed_value)));
+    if (s.scramble_symbols) {
+      names.disguise_symbols(static_cast<uint64_t>(static_cast<int64_t>(s.seed_value)), !s.symbol_map.empty());
+    }
   }
 
   const settings& options;

@@ -9,7 +9,7 @@ Every golden input (tests/golden/*/input.smt2) runs under a few option sets,
 both notations, with -unfold and -core among them, once without and once
 with -scramble_symbols true. Both runs must end alike, and their outputs
 (standard output and each query file) must hold the same tokens but where
-the second has a generated name ("$" and ten letters or digits), which
+the second has a generated name ("$" and five letters or digits), which
 must stand for one token of the first everywhere, and no two tokens for
 one. For the solver test scripts, which are valid, no symbol that the
 symbol map names as an original may be left in the output.
@@ -23,7 +23,7 @@ import shutil
 import subprocess
 import sys
 
-GENERATED = re.compile(r"\$[a-z2-7]{10}$")
+GENERATED = re.compile(r"\$[a-z2-7]{5}$")
 TOKEN = re.compile(
     r'\|[^|]*\||"(?:[^"]|"")*"|\'(?:[^\'\\]|\\.)*\'|[^\s()\[\],|"\']+|[()\[\],]', re.S)
 

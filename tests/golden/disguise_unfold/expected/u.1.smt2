@@ -1,7 +1,7 @@
 ['set-logic','QF_UF'].
 ['set-option',':produce-unsat-cores','true'].
-['declare-fun','$tupljg3arg',[],'Bool'].
-['declare-fun','$2biyfx7tj6',[],'Bool'].
-['assert',['!',['or','$tupljg3arg','$2biyfx7tj6'],':named','y1']].
+['declare-fun','$qg2uf',[],'Bool'].
+['declare-fun','$yrze6',[],'Bool'].
+['assert',['!',['or','$qg2uf','$yrze6'],':named','y1']].
 ['set-info',':status','sat'].
 ['check-sat'].

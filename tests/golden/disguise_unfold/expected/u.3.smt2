@@ -1,9 +1,9 @@
 ['set-logic','QF_UF'].
 ['set-option',':produce-unsat-cores','true'].
-['declare-fun','$tupljg3arg',[],'Bool'].
-['declare-fun','$2biyfx7tj6',[],'Bool'].
-['assert',['!',['or','$tupljg3arg','$2biyfx7tj6'],':named','y1']].
-['assert',['!',['not','$2biyfx7tj6'],':named','y3']].
+['declare-fun','$qg2uf',[],'Bool'].
+['declare-fun','$yrze6',[],'Bool'].
+['assert',['!',['or','$qg2uf','$yrze6'],':named','y1']].
+['assert',['!',['not','$yrze6'],':named','y3']].
 ['assert',['=>','y3',['not','y1']]].
 ['set-info',':status','unsat'].
 ['check-sat'].
