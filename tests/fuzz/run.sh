@@ -20,12 +20,13 @@ jobs=${3:-1}
 findings=$build/findings
 mkdir -p "$build/corpus/scrambler" "$build/corpus/names" "$findings"
 
-# The script target's inputs begin with two bytes of options (see
+# The script target's inputs begin with three bytes of options (see
 # scrambler_fuzz.cc); each seed comes with a few of them.
 if [[ -z $(ls -A "$build/corpus/scrambler") ]]; then
   n=0
   for input in "$root"/tests/golden/*/input.smt2 "$root"/examples/*.smt2; do
-    for options in '\x00\x07' '\x05\x13' '\x48\x21' '\x9a\x05' '\xd9\x16' '\x00\x87' '\x9b\x85' '\x58\xa1' '\x00\x47' '\x9a\xc5'; do
+    for options in '\x00\x07\x00' '\x05\x13\x01' '\x48\x21\x00' '\x9a\x05\x03' '\xd9\x16\x00' '\x00\x87\x00' \
+      '\x9b\x85\x00' '\x58\xa1\x01' '\x00\x47\x03' '\x9a\xc5\x00' '\x0c\x2a\x01'; do
       n=$((n + 1))
       { printf "$options"; cat "$input"; } >"$build/corpus/scrambler/seed$n"
     done

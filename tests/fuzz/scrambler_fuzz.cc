@@ -17,6 +17,9 @@
 //           script's :named names the names file lists, bit 5 a names
 //           file of another form; bit 6 -full_syntax true; bit 7 -format
 //           smt2
+//   byte 2: bit 0 -scramble_symbols true, whose run must be the run
+//           without it with the declared names replaced one-to-one (in
+//           terms), bit 1 -symbol_map
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,6 +33,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/run.h"
 #include "model/fail.h"
@@ -151,8 +155,10 @@ std::string names_file(std::string_view script, uint8_t choice) {
   return "unsat\n(" + names + ")\n";
 }
 
-settings options_from(uint8_t first, uint8_t second, std::string_view script) {
+settings options_from(uint8_t first, uint8_t second, uint8_t third, std::string_view script) {
   settings options;
+  options.scramble_symbols = third & 1;
+  if (third & 2) options.symbol_map = scratch() + ".map";
   options.seed_given = true;
   switch (first & 3) {
     case 0: options.seed_value = 1 + second; break;
@@ -228,14 +234,92 @@ void check_terms(std::string_view text, const settings& options, const char* whe
   }
 }
 
+// The atoms and punctuation of lines of terms.
+std::vector<std::string_view> tokens_of(std::string_view text) {
+  std::vector<std::string_view> tokens;
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] != '\'') {
+      tokens.push_back(text.substr(i++, 1));
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < text.size() && text[end] != '\'') end += text[end] == '\\' ? 2 : 1;
+    tokens.push_back(text.substr(i, end + 1 - i));
+    i = end + 1;
+  }
+  return tokens;
+}
+
+bool is_disguise(std::string_view atom) {
+  if (atom.size() != 8 || atom[1] != '$') return false;
+  for (char c : atom.substr(2, 5)) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '2' && c <= '7'))) return false;
+  }
+  return true;
+}
+
+// An atom with the bars of a quoted simple symbol taken off: one symbol.
+std::string one_symbol(std::string_view atom) {
+  std::string_view inner = atom.substr(1, atom.size() - 2);
+  if (inner.size() > 2 && inner.front() == '|' && inner.back() == '|') {
+    std::string_view plain = inner.substr(1, inner.size() - 2);
+    bool simple = !(plain[0] >= '0' && plain[0] <= '9');
+    for (char c : plain) simple = simple && symbol_bytes[static_cast<unsigned char>(c)];
+    if (simple) return std::string(plain);
+  }
+  return std::string(inner);
+}
+
+// The run with -scramble_symbols is the run without it, each declared name
+// replaced one-to-one by a disguise.
+void check_renamed(const settings& options, std::string_view script, const outcome& renamed) {
+  settings plain_options = options;
+  plain_options.scramble_symbols = false;
+  plain_options.symbol_map.clear();
+  outcome plain = run_once(plain_options, script);
+  // A declared generated annotation name cannot clash once declared names
+  // are disguised: that refusal goes.
+  if (plain.status != 0 && plain.message.find("rerun without -scramble_named_annot true") != std::string::npos) return;
+  if (plain.status != renamed.status || plain.message != renamed.message) {
+    finding("-scramble_symbols ends otherwise", std::to_string(plain.status) + " " + plain.message + " / " +
+                                                    std::to_string(renamed.status) + " " + renamed.message);
+  }
+  // Echoed bytes stand between the lines, where no term is.
+  if (echoes(script, options.full_syntax)) return;
+  if (plain.files.size() != renamed.files.size()) finding("-scramble_symbols writes other query files");
+  std::map<std::string, std::string> to;
+  std::map<std::string, std::string> from;
+  auto compare = [&](std::string_view a, std::string_view b, const std::string& where) {
+    std::vector<std::string_view> x = tokens_of(a);
+    std::vector<std::string_view> y = tokens_of(b);
+    if (x.size() != y.size()) finding("-scramble_symbols writes other tokens", where);
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (x[i] == y[i]) continue;
+      if (!is_disguise(y[i]) || x[i].front() != '\'') finding("-scramble_symbols changes what is no name", where);
+      std::string name = one_symbol(x[i]);
+      std::string disguise(y[i]);
+      if (to.emplace(name, disguise).first->second != disguise || from.emplace(disguise, name).first->second != name) {
+        finding("-scramble_symbols gives one name two disguises, or one disguise two names", where);
+      }
+    }
+  };
+  compare(plain.written, renamed.written, "standard output");
+  for (const auto& [name, bytes] : plain.files) {
+    auto other = renamed.files.find(name);
+    if (other == renamed.files.end()) finding("-scramble_symbols writes other query files", name);
+    compare(bytes, other->second, name);
+  }
+}
+
 }  // namespace
 }  // namespace scrambler
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace scrambler;
-  if (size < 2) return 0;
-  std::string_view script(reinterpret_cast<const char*>(data) + 2, size - 2);
-  settings options = options_from(data[0], data[1], script);
+  if (size < 3) return 0;
+  std::string_view script(reinterpret_cast<const char*>(data) + 3, size - 3);
+  settings options = options_from(data[0], data[1], data[2], script);
+  if (!options.symbol_map.empty()) unlink(options.symbol_map.c_str());  // what an earlier input left
   outcome first = run_once(options, script);
   if (!documented(first))
     finding("an undocumented status or message", std::to_string(first.status) + " " + first.message);
@@ -244,6 +328,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& [name, bytes] : first.files) {
     if (name.ends_with(".tmp")) finding("a temporary query file was left", name);
   }
+  if (!options.symbol_map.empty()) {
+    int map = open(options.symbol_map.c_str(), O_RDONLY);
+    if ((map >= 0) != (first.status == 0)) finding("a symbol map for a run that failed, or none for one that did not");
+    if (map >= 0) close(map);
+    std::string temporary = options.symbol_map + ".tmp";
+    if (access(temporary.c_str(), F_OK) == 0) finding("a temporary symbol map was left");
+  }
+  if (options.scramble_symbols && options.format == notation::prolog) check_renamed(options, script, first);
   if (options.format == notation::prolog) {
     if (first.status == 0 && !echoes(script, options.full_syntax)) {
       check_terms(first.written, options, "standard output");
@@ -270,7 +362,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (o.written != expected) finding("SMT-LIB output read again gives other terms", where);
   };
   if (options.unfold) {
-    if (terms.written != first.written) finding("the notations write other lines besides the queries");
+    // The summary of a names file is a comment of each notation.
+    auto summary_as_smt2 = [&](std::string text) {
+      if (!options.create_core) return text;
+      for (size_t at = 0; at < text.size() && text.compare(at, 2, "% ") == 0;) {
+        text.replace(at, 1, ";;");
+        at = text.find('\n', at);
+        at = at == std::string::npos ? text.size() : at + 1;
+      }
+      return text;
+    };
+    if (summary_as_smt2(terms.written) != first.written) finding("the notations write other lines besides the queries");
     if (terms.files.size() != first.files.size()) finding("the notations write other query files");
     for (const auto& [name, bytes] : first.files) read_again(bytes, terms.files[name], name);
   } else if (options.create_core) {
