@@ -41,8 +41,8 @@ def needs_bars(name):
 
 
 class Sym:
-    def __init__(self, name, args, sort):
-        self.name, self.args, self.sort = name, args, sort
+    def __init__(self, name, args, sort, defined=False):
+        self.name, self.args, self.sort, self.defined = name, args, sort, defined
 
 
 class Draft:
@@ -107,7 +107,8 @@ class Generator:
         self.cores = r.random() < 0.6
         self.assignments = r.random() < 0.4
         self.commands = []
-        self.queries = 0
+        self.queries = self.quantifiers = 0
+        self.no_value = set()
         # names that reset-assertions removed: z3 4.8.12 keeps them declared,
         # cvc5 does not, so they are neither used nor declared again
         self.forgotten = set()
@@ -122,6 +123,7 @@ class Generator:
         self.user_sorts = []      # declared sorts and datatypes in scope
         self.datatypes = {}       # datatype sort -> [(constructor, [(selector, sort)])]
         self.constructors = set()
+        self.named = set()
         self.depth = 0
         self.binders = 0          # how many binders the term being made is under
 
@@ -139,8 +141,8 @@ class Generator:
             i += 1
         return f'{base}_{i}'
 
-    def add(self, name, args, sort):
-        self.syms[name] = Sym(name, args, sort)
+    def add(self, name, args, sort, defined=False):
+        self.syms[name] = Sym(name, args, sort, defined)
         self.frames[-1].append(('sym', name))
 
     def ref(self, name):
@@ -190,7 +192,10 @@ class Generator:
         r = self.r
         names = self.consts(sort, local)
         if names and r.random() < 0.7:
-            return self.ref(r.choice(names))
+            name = r.choice(names)
+            if name in self.no_value and name not in local:
+                self.quantifiers += 1  # a quantifier, through the name
+            return self.ref(name)
         if sort == BOOL:
             return r.choice(['true', 'false'])
         if sort == INT:
@@ -213,13 +218,15 @@ class Generator:
         return None
 
     def term(self, sort, d, local, name_ok=True):
+        quantifiers = self.quantifiers
         t = self.term0(sort, d, local)
         if t is None:
             t = self.leaf(sort, local)
         if name_ok and not self.binders and self.naming is not None and d > 0 and self.r.random() < 0.12:
             name = self.fresh(NAMED_NAMES)
             self.naming.append((name, sort))
-            self.reserved.add(name)
+            if self.quantifiers != quantifiers:  # z3 takes no quantifier in get-value
+                self.no_value.add(name)
             self.syms[name] = Sym(name, [], None)  # taken, not yet usable
             self.features.add('named-subterm')
             return ['!', t, ':named', self.ref(name)]
@@ -277,6 +284,8 @@ class Generator:
         if not funs:
             return self.leaf(sort, local)
         f = self.r.choice(funs)
+        if f.name in self.no_value:
+            self.quantifiers += 1
         return [self.ref(f.name)] + [self.term(a, d, local) for a in f.args]
 
     def t_ite(self, sort, d, local):
@@ -305,8 +314,10 @@ class Generator:
 
     def t_quant(self, sort, d, local):
         r = self.r
+        self.quantifiers += 1
         self.features.add('quantifier')
-        funs = [s for s in self.syms.values() if s.args and all(a in (INT, BOOL, REAL) for a in s.args)]
+        funs = [s for s in self.syms.values() if s.args and not s.defined and s.name not in self.constructors
+                and all(a in (INT, BOOL, REAL) for a in s.args)]
         if funs and r.random() < 0.7:
             f = r.choice(funs)
             free = [n for n in LOCAL_NAMES if n not in self.syms and n not in local]
@@ -393,7 +404,10 @@ class Generator:
     def t_lambda(self, sort, d, local):
         # a function of sort (-> Int Int) equal to a lambda
         f = self.r.choice(self.int_funs())
-        v = self.r.choice(LOCAL_NAMES)
+        free = [n for n in LOCAL_NAMES if n not in self.syms and n not in local]
+        if not free:
+            return self.leaf(BOOL, local)
+        v = self.r.choice(free)
         inner = dict(local)
         inner[v] = INT
         self.features.add('lambda')
@@ -432,12 +446,12 @@ class Generator:
                 self.binders -= 1
                 return self.leaf(sort, local)
             names = r.sample(free, len(fields))
+            # cvc5 1.0.3 keeps a pattern's symbols as variables after the match
+            self.forgotten |= set(names)
             inner = dict(local)
             inner.update((n, s) for n, (_, s) in zip(names, fields))
             cases.append([[self.ref(c)] + names, self.term(sort, d, inner)])
-        free = [n for n in LOCAL_NAMES if n not in self.syms and n not in local]
-        if r.random() < 0.3 and len(cases) > 1 and free:
-            cases = [cases[0], [r.choice(free), self.term(sort, d, local)]]  # a variable pattern
+        # No variable pattern: cvc5 1.0.3 takes the symbol for a constructor.
         self.binders -= 1
         return ['match', scrutinee, cases]
 
@@ -466,19 +480,25 @@ class Generator:
     def c_define_fun(self):
         r = self.r
         name = self.fresh(FUN_NAMES)
-        params = r.sample(['x1', 'x2', 'x3', 'y1'], r.randint(0, 2))
-        sorts = [r.choice(self.sorts()[:4]) for _ in params]
+        params = r.sample(self.bindable(['x1', 'x2', 'x3', 'y1']), r.randint(0, 2))
+        sorts = [self.syms[p].sort if p in self.syms else r.choice(self.sorts()[:4]) for p in params]
         sort = r.choice(self.sorts()[:4])
+        quantifiers = self.quantifiers
         body = self.term(sort, 3, dict(zip(params, sorts)), name_ok=False)
+        if self.quantifiers != quantifiers:
+            self.no_value.add(name)
         self.emit(['define-fun', self.ref(name), [[p, self.spell_sort(s)] for p, s in zip(params, sorts)],
                    self.spell_sort(sort), body])
         self.features.add('define-fun')
-        self.add(name, sorts, sort)
+        self.add(name, sorts, sort, defined=True)
 
     def c_define_const(self):
         name = self.fresh(DECL_NAMES)
         sort = self.r.choice(self.sorts()[:4])
+        quantifiers = self.quantifiers
         self.emit(['define-const', self.ref(name), self.spell_sort(sort), self.term(sort, 2, {}, name_ok=False)])
+        if self.quantifiers != quantifiers:
+            self.no_value.add(name)
         self.features.add('define-const')
         self.add(name, [], sort)
 
@@ -530,16 +550,20 @@ class Generator:
 
     def c_assert(self):
         r = self.r
-        self.naming, self.reserved = [], set()
+        self.naming = []
+        quantifiers = self.quantifiers
         t = self.bool_term(r.randint(1, 4))
         if r.random() < 0.45:
             name = self.fresh(NAMED_NAMES)
             self.naming.append((name, BOOL))
+            if self.quantifiers != quantifiers:
+                self.no_value.add(name)
             t = ['!', t, ':named', self.ref(name)]
             self.features.add('named')
         self.emit(['assert', t])
         for name, sort in self.naming:
             self.add(name, [], sort)
+            self.named.add(name)
         self.naming = None
 
     def c_push(self):
@@ -590,12 +614,16 @@ class Generator:
             self.features.add('check-sat-assuming')
         else:
             self.emit(['check-sat'])
-        consts = [n for n, s in self.syms.items() if not s.args and s.sort in (BOOL, INT, REAL, BV4, BV8)]
+        consts = [n for n, s in self.syms.items()
+                  if not s.args and s.sort in (BOOL, INT, REAL, BV4, BV8) and n not in self.no_value]
         values = [self.ref(n) for n in r.sample(consts, min(len(consts), r.randint(1, 3)))]
-        if values and r.random() < 0.3:
-            values.append(show_term(self.term(INT, 1, {}, name_ok=False)))
+        ints = [n for n in consts if self.syms[n].sort == INT]
+        if ints and r.random() < 0.3:
+            values.append(['+', self.ref(r.choice(ints)), '1'])
+        # cvc5 1.0.3 fails on a get-assignment without a named Boolean term
+        named = any(self.syms[n].sort == BOOL for n in self.named if n in self.syms)
         self.emit(Placeholder(q, False, values if r.random() < 0.6 else (),
-                              self.assignments and r.random() < 0.5, self.cores and r.random() < 0.7))
+                              self.assignments and named and r.random() < 0.5, self.cores and r.random() < 0.7))
 
     def c_reset_assertions(self):
         self.emit(['reset-assertions'])
@@ -723,12 +751,6 @@ class Generator:
             else:
                 getattr(self, 'c_' + kind)()
         self.c_query()
-
-
-def show_term(t):
-    if isinstance(t, list):
-        return '(' + ' '.join(show_term(x) for x in t) + ')'
-    return t
 
 
 def generate(seed):
