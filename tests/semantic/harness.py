@@ -71,6 +71,20 @@ class Run:
                 i += 1
         return ' '.join(words)
 
+    def flags(self):
+        """The family as a set of options, to tell whether one run's options
+        hold another's."""
+        words, out = self.family().split()[1:], set()
+        i = 0
+        while i < len(words):
+            if words[i] == '-seed' or (i + 1 < len(words) and not words[i + 1].startswith('-')):
+                out.add(words[i] + ' ' + words[i + 1])
+                i += 2
+            else:
+                out.add(words[i])
+                i += 1
+        return frozenset(out)
+
     query_count = 1
 
 
@@ -89,16 +103,41 @@ class Finding:
     def signature(self):
         """What tells one fault from another: the kind, the solver, the
         message without the names in it, and the option family."""
-        return (self.kind, self.solver or '', message_class(self.message), self.run.family())
+        return (self.kind, self.solver or '', message_class(self.message, self.script), self.run.family())
 
 
-def message_class(message):
+def explained(finding, others):
+    """Another finding of the same case, kind, solver and message whose
+    options are a part of FINDING's, or None: -seed N -sort showing what
+    -seed N shows is not a fault of its own."""
+    k = (finding.kind, finding.solver, message_class(finding.message, finding.script), finding.run.mode)
+    best = None
+    for o in others:
+        if o is not finding and (o.kind, o.solver, message_class(o.message, o.script), o.run.mode) == k \
+                and o.run.flags() < finding.run.flags():
+            if best is None or len(o.run.flags()) < len(best.run.flags()):
+                best = o
+    return best
+
+
+def declared_names(script):
+    """The names SCRIPT declares, defines or gives by :named, unquoted."""
+    toks = [t for t in sexp.tokens(script) if t not in '()']
+    words = ('declare-fun', 'declare-const', 'define-fun', 'define-const', 'declare-sort', 'define-sort',
+             ':named', 'declare-datatype')
+    return {sexp.unquote(b) for a, b in zip(toks, toks[1:]) if a in words}
+
+
+def message_class(message, script):
     """The first words of MESSAGE up to the first that looks like a name
-    (digits or symbols in it), at most five: 'unknown constant y3' and
-    'unknown constant x1' are one class."""
+    (digits or signs in it, or a symbol of SCRIPT), at most five:
+    'unknown constant y3' and 'unknown constant a b' are one class."""
+    symbols = set()
+    for name in declared_names(script or ''):
+        symbols |= {name} | set(name.split())
     words = []
     for w in message.split()[:5]:
-        if not re.fullmatch(r"[A-Za-z][A-Za-z-]*[,:.]?", w):
+        if not re.fullmatch(r"[A-Za-z][A-Za-z-]*[,:.]?", w) or w.strip(',:.') in symbols:
             break
         words.append(w)
     return ' '.join(words)

@@ -44,8 +44,10 @@ def worker_case(seed):
     return harness.check_case(seed, _ctx)
 
 
-def worker_shrink(finding, seconds):
+def worker_shrink(finding, seconds, end):
     start_hits, start_misses = _ctx.solvers.hits, _ctx.solvers.misses
+    if end is not None:
+        seconds = max(0, min(seconds, end - time.time()))
     s = shrink.Shrinker(_ctx, finding, seconds)
     small = s.run()
     words = {}
@@ -80,6 +82,32 @@ def run_cases(args, pool):
             return reports
         done, pending = concurrent.futures.wait(pending, return_when=concurrent.futures.FIRST_COMPLETED)
         reports += [f.result() for f in done]
+
+
+def group(reports):
+    """The findings by signature, smallest script first. A finding that a
+    finding of the same case under fewer options explains joins that one's
+    group."""
+    groups, implied = collections.OrderedDict(), []
+    for r in reports:
+        for f in r.findings:
+            base = f
+            while True:
+                e = harness.explained(base, r.findings)
+                if e is None:
+                    break
+                base = e
+            (implied.append((base, f)) if base is not f else None)
+            f.base = base
+    for r in sorted(reports, key=lambda r: r.seed):
+        for f in sorted(r.findings, key=lambda f: len(f.script)):
+            if f.base is f:
+                groups.setdefault(f.signature(), []).append(f)
+    for base, f in implied:
+        groups[base.signature()].append(f)
+    for fs in groups.values():
+        fs.sort(key=lambda f: (f.base is not f, len(f.script), f.case_seed))
+    return groups
 
 
 def slug(text):
@@ -117,7 +145,8 @@ def main():
     p.add_argument('--seed', type=int, default=None)
     p.add_argument('--case', type=int, default=None)
     p.add_argument('--out', default='build-semfuzz')
-    p.add_argument('--shrink-seconds', type=float, default=120)
+    p.add_argument('--shrink-seconds', type=float, default=120, help='for each kind of finding')
+    p.add_argument('--shrink-budget', type=float, default=0, help='for all of them (0: no limit)')
     args = p.parse_args()
     if args.seed is None:
         args.seed = random.SystemRandom().randrange(1, 10 ** 6)
@@ -138,13 +167,13 @@ def main():
         reports = run_cases(args, pool)
         elapsed = time.monotonic() - start
         findings = [f for r in reports for f in r.findings]
-        groups = collections.OrderedDict()
-        for f in sorted(findings, key=lambda f: (len(f.script), f.case_seed)):
-            groups.setdefault(f.signature(), []).append(f)
+        groups = group(reports)
         shrunk = {}
         if groups:
             print(f'semfuzz: shrinking {len(groups)} kinds of finding', flush=True)
-            futures = {pool.submit(worker_shrink, fs[0], args.shrink_seconds): sig for sig, fs in groups.items()}
+            end = time.time() + args.shrink_budget if args.shrink_budget else None
+            futures = {pool.submit(worker_shrink, fs[0], args.shrink_seconds, end): sig
+                       for sig, fs in groups.items()}
             for fut in concurrent.futures.as_completed(futures):
                 shrunk[futures[fut]] = fut.result()
     shutil.rmtree(work_root, ignore_errors=True)

@@ -33,8 +33,8 @@ def still_fails(ctx, text, finding):
     dl = harness.difference_logic(text) and not harness.dl_violation(text)
     findings, _ = harness.check_run(ctx, run, text, originals, dl)
     for f in findings:
+        f.case_seed, f.script, f.solvers = finding.case_seed, text, finding.solvers
         if f.signature() == finding.signature():
-            f.case_seed, f.script, f.solvers = finding.case_seed, text, finding.solvers
             return f
     return None
 

@@ -27,6 +27,10 @@ COMMANDS = {
 
 ANSWERS = ('sat', 'unsat', 'unknown')
 
+# Errors of a solver that are faults of the solver, left out of its errors:
+# cvc5 1.0.3 fails so on a get-assignment when no Boolean term is named.
+SOLVER_QUIRKS = ["Invalid kind 'SEXPR'"]
+
 
 class Result:
     def __init__(self, solver, output, seconds, timed_out):
@@ -64,7 +68,8 @@ def read_output(output):
             message = message.removesuffix('")')
             message = Z3_POSITION.sub('', message)
             message = CVC5_POSITION.sub(lambda m: m.group(1) or '', message)
-            errors.append(message)
+            if not any(message.startswith(q) for q in SOLVER_QUIRKS):
+                errors.append(message)
     return answers, errors
 
 
