@@ -16,8 +16,26 @@ import harness
 import sexp
 
 
+def quick_reject(ctx, text, finding):
+    """Whether TEXT surely does not show FINDING, told from the scrambler's
+    run and the failing solver on its output alone, before the solvers
+    judge the script (their results are cached for the full check)."""
+    run = finding.run
+    if run.mode != 'stream' or finding.kind not in ('scrambler-exit', 'solver-error'):
+        return False
+    rc, out, _ = ctx.scramble(run.args + ['-format', 'smt2'], text)
+    if finding.kind == 'scrambler-exit':
+        return rc == 0
+    if rc != 0:
+        return True
+    wanted = harness.message_class(finding.message, finding.script)
+    return not any(harness.message_class(e, text) == wanted for e in ctx.solvers.run(finding.solver, out).errors)
+
+
 def still_fails(ctx, text, finding):
     """The finding of the same signature that TEXT gives, or None."""
+    if quick_reject(ctx, text, finding):
+        return None
     try:
         originals = harness.judge(ctx, text, finding.solvers)
     except harness.Discard:
@@ -119,7 +137,12 @@ def subterm_paths(t, path):
     if not isinstance(t, list) or not t:
         return
     head = t[0]
-    if head in ('let', 'forall', 'exists', 'lambda'):
+    if head == 'let' and len(t) == 3 and isinstance(t[1], list):
+        for i, binding in enumerate(t[1]):
+            if isinstance(binding, list) and len(binding) == 2:
+                yield from subterm_paths(binding[1], path + (1, i, 1))
+        yield from subterm_paths(t[2], path + (2,))
+    elif head in ('let', 'forall', 'exists', 'lambda'):
         yield from subterm_paths(t[2], path + (2,))
     elif head == 'match':
         yield from subterm_paths(t[1], path + (1,))
@@ -152,6 +175,8 @@ def candidates(node):
         head = node[0]
         if head in ('let', 'forall', 'exists'):
             out.insert(0, node[2])
+            if len(node) == 3 and isinstance(node[1], list) and len(node[1]) > 1:
+                out += [[head, node[1][:i] + node[1][i + 1:], node[2]] for i in range(len(node[1]))]
         elif head == '!':
             out.insert(0, node[1])
         elif head == 'match':
