@@ -97,7 +97,8 @@ def group(reports):
                 if e is None:
                     break
                 base = e
-            (implied.append((base, f)) if base is not f else None)
+            if base is not f:
+                implied.append((base, f))
             f.base = base
     for r in sorted(reports, key=lambda r: r.seed):
         for f in sorted(r.findings, key=lambda f: len(f.script)):
