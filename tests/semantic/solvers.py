@@ -28,7 +28,8 @@ COMMANDS = {
 ANSWERS = ('sat', 'unsat', 'unknown')
 
 # Errors of a solver that are faults of the solver, left out of its errors:
-# cvc5 1.0.3 fails so on a get-assignment when no Boolean term is named.
+# cvc5 1.0.3 fails so on a get-assignment when no Boolean term is named, and
+# stops there, so that the number of its answers is not compared either.
 SOLVER_QUIRKS = ["Invalid kind 'SEXPR'"]
 
 
@@ -36,7 +37,8 @@ class Result:
     def __init__(self, solver, output, seconds, timed_out):
         self.solver, self.output, self.seconds = solver, output, seconds
         self.answers, self.errors = read_output(output)
-        self.timed_out = timed_out or 'timeout' in self.answers
+        quirk = any(q in output for q in SOLVER_QUIRKS)
+        self.timed_out = timed_out or 'timeout' in self.answers or quirk
         self.answers = [a for a in self.answers if a != 'timeout']
 
     def said(self):
