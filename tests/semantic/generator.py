@@ -3,9 +3,11 @@
 generate(seed) gives a Draft: the commands of a small script, with a
 placeholder before each query for its (set-info :status ...) and one after
 it for the get- commands that suit its answer. Draft.finish(answers) fills
-them in once a solver has answered the queries: the status becomes the
-answer, a sat answer is followed by get-value and get-assignment, an unsat
-one by get-unsat-core. Draft.needs_full_syntax tells whether the script uses
+them in once a solver has answered the queries: the status is the answer,
+or left out where the one set last says the same (both solvers hold each
+answer against the status in force; cvc5 1.0.3 stops on one that differs);
+a sat answer is followed by get-value and get-assignment, an unsat one by
+get-unsat-core. Draft.needs_full_syntax tells whether the script uses
 anything beyond the classic subset (strings, match, check-sat-assuming,
 push without a count, reset, define-const, ...), Draft.solvers which
 solvers read it: lambda is read by cvc5 alone, since z3 4.8.12 gives a
@@ -62,26 +64,31 @@ class Draft:
     def finish(self, answers):
         """The script, the placeholders filled in from ANSWERS (one word per
         query answered, in order); None leaves them out."""
-        out = []
+        out, in_force = [], None
         for cmd in self.commands:
             if isinstance(cmd, Placeholder):
                 answer = answers[cmd.query] if answers and cmd.query < len(answers) else None
-                out.extend(cmd.commands(answer))
+                more = cmd.commands(answer, in_force)
+                in_force = next((c[2] for c in more if c[:2] == ['set-info', ':status']), in_force)
+                out.extend(more)
             else:
+                if cmd == ['reset']:
+                    in_force = None
                 out.append(cmd)
         return script(out)
 
 
 class Placeholder:
-    def __init__(self, query, before, values=(), assignment=False, core=False):
+    def __init__(self, query, before, values=(), assignment=False, core=False, status=True):
         self.query, self.before = query, before
         self.values, self.assignment, self.core = list(values), assignment, core
+        self.status = status  # whether the status is written where the one in force says the same
 
-    def commands(self, answer):
+    def commands(self, answer, in_force=None):
         if answer not in ('sat', 'unsat'):
             return []
         if self.before:
-            return [['set-info', ':status', answer]]
+            return [] if not self.status and in_force == answer else [['set-info', ':status', answer]]
         if answer == 'sat':
             cmds = [['get-value', self.values]] if self.values else []
             return cmds + ([['get-assignment']] if self.assignment else [])
@@ -605,7 +612,7 @@ class Generator:
         r = self.r
         q = self.queries
         self.queries += 1
-        self.emit(Placeholder(q, True))
+        self.emit(Placeholder(q, True, status=r.random() < 0.75))
         bools = [n for n, s in self.syms.items() if not s.args and s.sort == BOOL]
         if self.full and bools and r.random() < 0.4:
             lits = [self.ref(n) if r.random() < 0.7 else ['not', self.ref(n)]

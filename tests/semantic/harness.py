@@ -164,7 +164,7 @@ def judge(ctx, text, solvers):
     results = {}
     for s in solvers:
         r = ctx.solvers.run(s, text, seconds=4 * ORIGINAL_SECONDS)
-        if r.errors:
+        if r.errors or r.status_errors:
             raise Discard(f'{s} reports an error')
         if r.timed_out or r.seconds > ORIGINAL_SECONDS:
             raise Discard(f'{s} takes more than {ORIGINAL_SECONDS:g} s')
@@ -249,22 +249,23 @@ def option_sets(rng, draft, answers, cores):
 
 # --- checking one run ----------------------------------------------------
 
-def compare(kind, wanted, result):
+def compare(kind, wanted, result, statuses=None):
     """What is wrong with RESULT of a solver where the original's answers
-    are WANTED: (kind, message) or None. z3's complaint that a status
-    disagrees with its answer comes last, so that a changed answer is
+    are WANTED: (kind, message) or None. STATUSES, when given, tells for
+    each wanted answer whether z3 found it against the status in force in
+    the original; a query whose answer the result finds against its status
+    when the original's did not comes last, so that a changed answer is
     reported as such."""
-    status = [e for e in result.errors if e.startswith('check annotation')]
-    others = [e for e in result.errors if e not in status]
-    if others:
-        return 'solver-error', others[0]
+    if result.errors:
+        return 'solver-error', result.errors[0]
     if not result.timed_out and len(result.answers) != len(wanted):
         return 'query-count', f'{len(result.answers)} answers where the original gets {len(wanted)}'
     for i, (a, b) in enumerate(zip(wanted, result.answers), 1):
         if {a, b} == {'sat', 'unsat'}:
             return kind, f'query {i}: {b} where the original gets {a}'
-    if status:
-        return 'solver-error', status[0]
+    for i in range(min(len(wanted), len(result.answers))):
+        if statuses is not None and i in result.status_errors and not statuses[i]:
+            return 'solver-error', f'check annotation: query {i + 1}, {result.answers[i]}, is against the status in force'
     return None
 
 
@@ -304,10 +305,10 @@ def check_run_in(ctx, run, text, originals, dl, work):
             outputs[os.path.basename(path)] = f.read()
     findings = []
 
-    def ask(label, result_text, wanted_of, kind='answer-changed'):
+    def ask(label, result_text, wanted_of, kind='answer-changed', statuses_of=None):
         for s, orig in originals.items():
             res = ctx.solvers.run(s, result_text)
-            bad = compare(kind, wanted_of(orig), res)
+            bad = compare(kind, wanted_of(orig), res, statuses_of(orig) if statuses_of else None)
             if bad:
                 said = {f'{s}.original': orig.said(), f'{s}.{label}': res.said()}
                 findings.append(Finding(bad[0], run, s, label, bad[1], outputs, said))
@@ -315,7 +316,8 @@ def check_run_in(ctx, run, text, originals, dl, work):
 
     wanted_count = len(next(iter(originals.values())).answers)
     if run.mode == 'stream':
-        ask('stdout', out, lambda o: o.answers)
+        ask('stdout', out, lambda o: o.answers,
+            statuses_of=lambda o: [i in o.status_errors for i in range(len(o.answers))])
         if dl and dl_violation(out):
             findings.append(Finding('dl-fragment', run, None, 'stdout', dl_violation(out), outputs, {}))
         findings += notation_check(ctx, run, text, out, outputs)
@@ -325,7 +327,8 @@ def check_run_in(ctx, run, text, originals, dl, work):
                                     f'{len(files)} query files for {wanted_count} queries', outputs, {}))
         else:
             for q, path in enumerate(files):
-                ask(os.path.basename(path), outputs[os.path.basename(path)], lambda o, q=q: [o.answers[q]])
+                ask(os.path.basename(path), outputs[os.path.basename(path)], lambda o, q=q: [o.answers[q]],
+                    statuses_of=lambda o, q=q: [q in o.status_errors])
     else:
         if run.query_count > 1:
             if len(files) != 1:

@@ -36,7 +36,7 @@ SOLVER_QUIRKS = ["Invalid kind 'SEXPR'"]
 class Result:
     def __init__(self, solver, output, seconds, timed_out):
         self.solver, self.output, self.seconds = solver, output, seconds
-        self.answers, self.errors = read_output(output)
+        self.answers, self.errors, self.status_errors = read_output(output)
         quirk = any(q in output for q in SOLVER_QUIRKS)
         self.timed_out = timed_out or 'timeout' in self.answers or quirk
         self.answers = [a for a in self.answers if a != 'timeout']
@@ -51,9 +51,11 @@ CVC5_POSITION = re.compile(r'^(Parse Error: )?\S*?:\d+\.\d+: ')
 
 
 def read_output(output):
-    """The answers and the errors (first lines, positions left out) in a
-    solver's OUTPUT."""
-    answers, errors = [], []
+    """The answers, the errors (first lines, positions left out) and the
+    numbers (from 0) of the answers that z3 found against the status in
+    force ("check annotation that says sat"), in a solver's OUTPUT. Those
+    errors are not among the others."""
+    answers, errors, status_errors = [], [], set()
     lines = output.split('\n')
     i = 0
     while i < len(lines):
@@ -61,6 +63,9 @@ def read_output(output):
         i += 1
         if line in ANSWERS or line == 'timeout':
             answers.append(line)
+        elif line.startswith('Fatal failure'):  # cvc5, on an answer against the status
+            following = lines[i].strip() if i < len(lines) else ''
+            errors.append(f'Fatal failure: {following}')
         elif line.startswith('(error "'):
             message = line[len('(error "'):]
             while not message.endswith('")') and i < len(lines):  # cvc5 spreads it over lines
@@ -70,9 +75,11 @@ def read_output(output):
             message = message.removesuffix('")')
             message = Z3_POSITION.sub('', message)
             message = CVC5_POSITION.sub(lambda m: m.group(1) or '', message)
-            if not any(message.startswith(q) for q in SOLVER_QUIRKS):
+            if message.startswith('check annotation') and answers:
+                status_errors.add(len(answers) - 1)
+            elif not any(message.startswith(q) for q in SOLVER_QUIRKS):
                 errors.append(message)
-    return answers, errors
+    return answers, errors, status_errors
 
 
 class Solvers:

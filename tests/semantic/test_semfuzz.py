@@ -22,18 +22,33 @@ class ReadOutput(unittest.TestCase):
     def test_answers_and_errors_without_positions(self):
         cases = [
             ('sat\n(error "line 3 column 10: unknown constant n1")\nunsat\n',
-             ['sat', 'unsat'], ['unknown constant n1']),
+             ['sat', 'unsat'], ['unknown constant n1'], set()),
             ('unsat\n(error "Parse Error: FILE:20.27: Symbol y is not declared.\n\n  (get-value (y))\n   ^\n")\n',
-             ['unsat'], ['Parse Error: Symbol y is not declared.']),
+             ['unsat'], ['Parse Error: Symbol y is not declared.'], set()),
             ('(error "Cannot get value unless after a SAT or UNKNOWN response.")\nsat\n',
-             ['sat'], ['Cannot get value unless after a SAT or UNKNOWN response.']),
-            ('unknown\ntimeout\n', ['unknown', 'timeout'], []),
+             ['sat'], ['Cannot get value unless after a SAT or UNKNOWN response.'], set()),
+            ('unknown\ntimeout\n', ['unknown', 'timeout'], [], set()),
+            # the answers z3 finds against the status in force, by number
+            ('sat\nunsat\n(error "line 1 column 76: check annotation that says sat")\n',
+             ['sat', 'unsat'], [], {1}),
+            # cvc5 stops on an answer against the status in force
+            ('unsat\nFatal failure within void cvc5::f() at a.cpp:73\nExpected result sat but got unsat\n',
+             ['unsat'], ['Fatal failure: Expected result sat but got unsat'], set()),
             # cvc5's fault on an empty get-assignment is left out
-            ('sat\n(error "Invalid kind \'SEXPR\', expected PI")\n', ['sat'], []),
+            ('sat\n(error "Invalid kind \'SEXPR\', expected PI")\n', ['sat'], [], set()),
         ]
-        for output, answers, errors in cases:
+        for output, answers, errors, statuses in cases:
             with self.subTest(output=output):
-                self.assertEqual(solvers.read_output(output), (answers, errors))
+                self.assertEqual(solvers.read_output(output), (answers, errors, statuses))
+
+    def test_a_status_broken_only_in_the_result(self):
+        original = solvers.Result('z3', 'sat\nunsat\n(error "line 1 column 5: check annotation that says sat")\n', 0, False)
+        same = solvers.Result('z3', original.output, 0, False)
+        carried = solvers.Result('z3', 'sat\n(error "line 1 column 5: check annotation that says unsat")\n'
+                                 'unsat\n(error "line 2 column 5: check annotation that says sat")\n', 0, False)
+        statuses = [i in original.status_errors for i in range(2)]
+        self.assertIsNone(harness.compare('answer-changed', original.answers, same, statuses))
+        self.assertEqual(harness.compare('answer-changed', original.answers, carried, statuses)[0], 'solver-error')
 
 
 class DifferenceFragment(unittest.TestCase):
