@@ -338,7 +338,7 @@ def check_run_in(ctx, run, text, originals, dl, work):
             result_text = outputs[os.path.basename(files[0])]
         else:
             result_text = out
-        ask(f'query {run.query}', result_text, lambda o: ['unsat'], 'core-not-unsat')
+        ask(f'core of query {run.query}', result_text, lambda o: ['unsat'], 'core-not-unsat')
     return findings, False
 
 
