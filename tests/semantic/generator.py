@@ -119,6 +119,7 @@ class Generator:
         # names that reset-assertions removed: z3 4.8.12 keeps them declared,
         # cvc5 does not, so they are neither used nor declared again
         self.forgotten = set()
+        self.naming = None        # the names an assertion gives, while it is made
         self.reset_state()
 
     # --- state -----------------------------------------------------------
@@ -163,8 +164,8 @@ class Generator:
         self.commands.append(cmd)
 
     def sorts(self):
-        # only the sorts a leaf can be made of: a constant, a literal or a
-        # nullary constructor
+        """The sorts a leaf can be made of: a constant, a literal or a
+        nullary constructor."""
         return [x for x in self.all_sorts()
                 if x not in (ARR_II, ARR_IB) and x not in self.user_sorts or x in self.datatypes
                 or self.consts(x, {})]
@@ -177,7 +178,6 @@ class Generator:
             s += [BV4, BV8]
         if 'array' in self.theories:
             s += [ARR_II, ARR_IB]
-
         if 'str' in self.theories:
             s.append(STRING)
         return s + self.user_sorts
