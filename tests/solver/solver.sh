@@ -14,6 +14,7 @@
 seeds=(1 2 7 12345)
 
 require_solver() {
+  # shellcheck disable=SC2154  # set by the script that sources this one
   case $solver in
     z3 | cvc5) ;;
     *)
