@@ -10,6 +10,12 @@
 #                  over the sources
 #   make fuzz      the fuzz targets, built with clang in build-fuzz/, run for
 #                  FUZZ_SECONDS (300); FUZZ_JOBS processes at once (1)
+#   make semfuzz   generated scripts through every option set into z3 and
+#                  cvc5 (tests/semantic/): SEMFUZZ_CASES scripts (300), or as
+#                  many as SEMFUZZ_SECONDS allow when set; SEMFUZZ_JOBS
+#                  processes (one per core); SEMFUZZ_SEED (random, printed);
+#                  SCRAMBLER=path tests that program instead of
+#                  build/scrambler; findings, shrunk, in build-semfuzz/findings/
 
 JOBS     ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR   ?= $(if $(CI),ON,OFF)
@@ -17,8 +23,15 @@ PACKAGES := g++ cmake make libgtest-dev
 EXAMPLE  ?= examples/example.smt2
 FUZZ_SECONDS ?= 300
 FUZZ_JOBS    ?= 1
+SEMFUZZ_CASES   ?= 300
+SEMFUZZ_SECONDS ?= 0
+SEMFUZZ_JOBS    ?= $(JOBS)
+SEMFUZZ_SEED    ?=
+SEMFUZZ_SHRINK_SECONDS ?= 120
+SEMFUZZ_SHRINK_BUDGET  ?= 0
+SCRAMBLER ?=
 
-.PHONY: build run test sanitize bench package deps fuzz lint
+.PHONY: build run test sanitize bench package deps fuzz lint semfuzz
 
 deps:
 	@./tools/ensure-build-tools $(PACKAGES)
@@ -51,6 +64,14 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAMBLER_FUZZ=ON -DSCRAMBLER_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS) --target scrambler_fuzz names_fuzz
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
+
+# Builds build/scrambler unless SCRAMBLER names a program; z3, cvc5 and
+# python3 must be installed.
+semfuzz: $(if $(SCRAMBLER),,build)
+	python3 tests/semantic/semfuzz.py --scrambler $(or $(SCRAMBLER),build/scrambler) \
+	  --cases $(SEMFUZZ_CASES) --seconds $(SEMFUZZ_SECONDS) --jobs $(SEMFUZZ_JOBS) \
+	  $(if $(SEMFUZZ_SEED),--seed $(SEMFUZZ_SEED)) --out build-semfuzz \
+	  --shrink-seconds $(SEMFUZZ_SHRINK_SECONDS) --shrink-budget $(SEMFUZZ_SHRINK_BUDGET)
 
 # clang-tidy reads the compile commands of a clang build that has the fuzz
 # targets too, so that it sees every source.

@@ -1,4 +1,5 @@
 ; answers: unsat sat
+; cvc5 options: --fmf-fun
 ; parametric datatypes, constructors, selectors, testers and match
 (set-logic ALL)
 (declare-datatypes ((List 1)) ((par (T) ((nil) (cons (head T) (tail (List T)))))))

@@ -1,4 +1,5 @@
 ; answers: sat unsat
+; cvc5 options: --fmf-fun
 ; mutually recursive functions, and a recursive one
 (set-logic ALL)
 (define-funs-rec ((even ((n Int)) Bool) (odd ((n Int)) Bool)) ((ite (= n 0) true (odd (- n 1))) (ite (= n 0) false (even (- n 1)))))

@@ -1,4 +1,5 @@
 ; answers: sat
+; cvc5 options: --finite-model-find
 ; An existential and a universal with a pattern over an uninterpreted sort;
 ; the model has two elements.
 (set-info :status sat)

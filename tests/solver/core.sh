@@ -1,37 +1,45 @@
 #!/usr/bin/env bash
-# The unsat-core chain with z3: z3's answer to an unsat script's
-# (check-sat)(get-unsat-core) is the names file for scrambler -core, and z3
-# must find what scrambler then keeps unsat.
+# The unsat-core chain with a solver, z3 or cvc5: its answer to an unsat
+# script's (check-sat)(get-unsat-core) is the names file for scrambler
+# -core, and it must find what scrambler then keeps unsat.
 #
-#   z3_core.sh SCRAMBLER SCRIPTS_DIR WORK_DIR
+#   core.sh SOLVER SCRAMBLER SCRIPTS_DIR WORK_DIR
 #
 # The scripts are those under scripts/ that set :produce-unsat-cores and
-# whose one check-sat z3 answers unsat (see z3.sh). For each seed, the
-# output of -core NAMES -format smt2 must
-#   - begin with the ";; parsed N names:" line listing z3's names, sorted;
-#   - hold, of the named assertions, exactly those z3 named (the top-level
-#     name of an assertion ends its line), and every unnamed assertion;
-#   - be answered unsat first by z3, with no error the original does not get.
+# whose one check-sat the solvers answer unsat (see solver.sh). For each
+# seed, the output of -core NAMES -format smt2 must
+#   - begin with the ";; parsed N names:" line listing the solver's names,
+#     sorted;
+#   - hold, of the named assertions, exactly those the solver named (the
+#     top-level name of an assertion ends its line), and every unnamed
+#     assertion;
+#   - be answered unsat first by the solver, with no error the original does
+#     not get.
+# cvc5 writes a core over several lines, z3 on one; the names file is the
+# solver's answer as it stands.
 #
 # The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
-# when z3 is not installed.
+# when the solver is not installed.
 
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-  echo "usage: $0 SCRAMBLER SCRIPTS_DIR WORK_DIR" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: $0 SOLVER SCRAMBLER SCRIPTS_DIR WORK_DIR" >&2
   exit 2
 fi
-# shellcheck source-path=SCRIPTDIR source=z3.sh
-. "$(dirname "$0")/z3.sh"
-require_z3
+solver=$1
+shift
+# shellcheck source-path=SCRIPTDIR source=solver.sh
+. "$(dirname "$0")/solver.sh"
+require_solver
 
 scrambler=$(absolute "$1") scripts=$(absolute "$2") work=$(absolute "$3")
 
 rm -rf "$work"
 mkdir -p "$work"
 
-# A symbol as z3 writes it in a core: between bars, or a run of other bytes.
+# A symbol as a solver writes it in a core: between bars, or a run of other
+# bytes.
 symbol='\|[^|]*\||[^|() ]+'
 
 # top_names FILE: the top-level names of the assertions in one-line SMT-LIB
@@ -55,11 +63,12 @@ for script in "$scripts"/*.smt2; do
   mkdir -p "$dir"
   scripts_seen=$((scripts_seen + 1))
 
-  run_z3 "$script" "$dir/names"
-  original_errors=("${z3_errors[@]}")
-  mapfile -t answer <"$dir/names"
+  run_solver "$script" "$dir/names"
+  original_errors=("${errors[@]}")
+  # The core on one line: the lines after the answer, joined.
+  mapfile -t answer < <(head -n 1 "$dir/names"; tail -n +2 "$dir/names" | tr '\n' ' ' | sed -E 's/\( +/(/; s/ +\)/)/; s/ +$//')
   if [ "${#answer[@]}" -lt 2 ] || [ "${answer[0]}" != unsat ] || [[ ${answer[1]} != \(*\) ]]; then
-    fail "$name: z3 gives no unsat core: $(summarise "$dir/names")"
+    fail "$name: $solver gives no unsat core: $(summarise "$dir/names")"
     continue
   fi
   grep -o -E "$symbol" <<<"${answer[1]}" | LC_ALL=C sort >"$dir/core.names"
@@ -83,20 +92,20 @@ for script in "$scripts"/*.smt2; do
     [ "$first" = "$parsed" ] || fail "$label: the first line is '$first', not '$parsed'"
     top_names "$output" >"$output.names"
     cmp -s "$dir/core.names" "$output.names" ||
-      fail "$label: the named assertions kept are $(tr '\n' ' ' <"$output.names")where z3's core is ${answer[1]}"
+      fail "$label: the named assertions kept are $(tr '\n' ' ' <"$output.names")where $solver's core is ${answer[1]}"
     kept=$(unnamed_assertions "$output")
     [ "$kept" -eq "$unnamed" ] || fail "$label: $kept unnamed assertions kept of $unnamed"
-    run_z3 "$output" "$output.z3"
-    [ "${z3_answers%% *}" = unsat ] || fail "$label: z3 answers '$z3_answers' to the assertions kept"
+    run_solver "$output" "$output.$solver" "$script"
+    [ "${answers%% *}" = unsat ] || fail "$label: $solver answers '$answers' to the assertions kept"
     subtract_errors "${original_errors[@]}"
-    [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
+    [ ${#new_errors[@]} -eq 0 ] || fail "$label: $solver reports errors the original does not get: ${new_errors[*]}"
   done
 done
 
 [ "$scripts_seen" -gt 0 ] || fail "no unsat script with named assertions in $scripts"
-echo "$scripts_seen scripts with unsat cores, $runs runs of -core answered by z3"
+echo "$scripts_seen scripts with unsat cores, $runs runs of -core answered by $solver"
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures; the files of each run are under $work"
   exit 1
 fi
-echo "z3 finds every core that scrambler keeps unsat"
+echo "$solver finds every core that scrambler keeps unsat"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Runs z3 on every script under scripts/ and on what scrambler makes of it,
-# written as SMT-LIB (-format smt2), and checks that z3 answers the same.
+# Runs a solver, z3 or cvc5, on every script under scripts/ and on what
+# scrambler makes of it, written as SMT-LIB (-format smt2), and checks that
+# the solver answers the same.
 #
-#   z3_answers.sh SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]
+#   answers.sh SOLVER SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]
 #
 # The OPTIONs go to every run of scrambler (-full_syntax true, say).
 #
-# z3's answers to the original must be those its first line names (see
-# z3.sh). Each script is scrambled with every seed under every option set
-# below, and once with -seed 0; z3 must give the same sat/unsat/unknown lines
+# The solver's answers to the original must be those its first line names
+# (see solver.sh). Each script is scrambled with every seed under every
+# option set below, and once with -seed 0; the solver must give the same
+# sat/unsat/unknown lines
 # in the same order and report no error it does not report on the original
 # (errors are compared without their positions). With -unfold, query file q
 # alone must hold one check-sat, answered as the original's q-th, with no
@@ -16,17 +18,19 @@
 # that answer or unknown (a tool reads the first status it finds).
 #
 # The files of every run stay under WORK_DIR/SCRIPT/. Exits 77 (skipped)
-# when z3 is not installed.
+# when the solver is not installed.
 
 set -euo pipefail
 
-if [ $# -lt 3 ]; then
-  echo "usage: $0 SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]" >&2
+if [ $# -lt 4 ]; then
+  echo "usage: $0 SOLVER SCRAMBLER SCRIPTS_DIR WORK_DIR [OPTION...]" >&2
   exit 2
 fi
-# shellcheck source-path=SCRIPTDIR source=z3.sh
-. "$(dirname "$0")/z3.sh"
-require_z3
+solver=$1
+shift
+# shellcheck source-path=SCRIPTDIR source=solver.sh
+. "$(dirname "$0")/solver.sh"
+require_solver
 
 scrambler=$(absolute "$1") scripts=$(absolute "$2") work=$(absolute "$3")
 shift 3
@@ -37,20 +41,21 @@ option_sets=(
   "-term_annot false"
   "-sort"
   "-scramble_named_annot true -lift_named_annot true"
+  "-scramble_symbols true -scramble_named_annot true -sort"
 )
 unfold_seeds=(1 12345)
 
 rm -rf "$work"
 mkdir -p "$work"
 
-# check_output LABEL OUTPUT WANTED: z3 on the scrambled OUTPUT answers WANTED
-# and reports no error beyond those of the original.
+# check_output LABEL OUTPUT WANTED: the solver on the scrambled OUTPUT
+# answers WANTED and reports no error beyond those of the original.
 check_output() {
   local label=$1 output=$2 wanted=$3
-  run_z3 "$output" "$output.z3"
-  [ "$z3_answers" = "$wanted" ] || fail "$label: z3 answers '$z3_answers' where the original gets '$wanted'"
+  run_solver "$output" "$output.$solver" "$script"
+  [ "$answers" = "$wanted" ] || fail "$label: $solver answers '$answers' where the original gets '$wanted'"
   subtract_errors "${original_errors[@]}"
-  [ ${#new_errors[@]} -eq 0 ] || fail "$label: z3 reports errors the original does not get: ${new_errors[*]}"
+  [ ${#new_errors[@]} -eq 0 ] || fail "$label: $solver reports errors the original does not get: ${new_errors[*]}"
 }
 
 # check_status LABEL FILE WANTED: one-line SMT-LIB query FILE names at most
@@ -79,8 +84,8 @@ scramble() {
 }
 
 # check_script SCRIPT DIR: every run of one script, its files under DIR.
-# After a run where z3 ran out of time the others are not made, to keep a
-# fault from costing z3's time limit hundreds of times.
+# After a run where the solver ran out of time the others are not made, to
+# keep a fault from costing its time limit hundreds of times.
 check_script() {
   local script=$1 dir=$2 name declared original seed options label output unfold_dir q
   local -a wanted files
@@ -90,11 +95,11 @@ check_script() {
     fail "$name: the first line names no answers"
     return
   fi
-  run_z3 "$script" "$dir/original.z3"
-  original=$z3_answers
-  original_errors=("${z3_errors[@]}")
+  run_solver "$script" "$dir/original.$solver"
+  original=$answers
+  original_errors=("${errors[@]}")
   if [ "$original" != "$declared" ]; then
-    fail "$name: z3 answers '$original' on the original, its first line says '$declared'"
+    fail "$name: $solver answers '$original' on the original, its first line says '$declared'"
     return
   fi
 
@@ -107,7 +112,7 @@ check_script() {
       scramble "$label" "$script" "$output" -seed "$seed" $options || continue
       check_output "$label" "$output" "$original"
       runs=$((runs + 1))
-      if $z3_timed_out; then return; fi
+      if $timed_out; then return; fi
     done
   done
 
@@ -127,7 +132,7 @@ check_script() {
       check_output "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
       check_status "$label, query $((q + 1))" "${files[q]}" "${wanted[q]}"
       queries=$((queries + 1))
-      if $z3_timed_out; then return; fi
+      if $timed_out; then return; fi
     done
   done
 }
@@ -139,15 +144,15 @@ for script in "$scripts"/*.smt2; do
   dir=$work/$(basename "$script" .smt2)
   mkdir -p "$dir"
   check_script "$script" "$dir"
-  if $z3_timed_out; then
-    echo "  (z3 ran out of its $z3_seconds s on the run above: the other runs of this script are left out)"
+  if $timed_out; then
+    echo "  (the run above took $solver beyond its $solver_seconds s: the other runs of this script are left out)"
   fi
 done
 
 [ "$scripts_seen" -gt 0 ] || fail "no scripts in $scripts"
-echo "$scripts_seen scripts: $runs scrambled runs and $queries unfolded query files answered by z3"
+echo "$scripts_seen scripts: $runs scrambled runs and $queries unfolded query files answered by $solver"
 if [ "$failures" -gt 0 ]; then
   echo "$failures failures; the files of each run are under $work"
   exit 1
 fi
-echo "z3 answers every scrambled script as its original"
+echo "$solver answers every scrambled script as its original"
