@@ -186,7 +186,27 @@ std::string core_name(run_state& run, node_index root) {
   return name == word::none ? std::string() : simple_form(run.pool.text(name));
 }
 
+namespace {
+
+// A solver lists the assumptions of check-sat-assuming that are symbols (or
+// their negations) in a core too: the names of the script's assumptions.
+void note_assumptions(run_state& run, const node& command, core_filter& filter) {
+  if (command.children() == 0) return;
+  const node& list = run.trees[command.first];
+  symbol_id negation = run.pool.intern("not");
+  for (uint32_t k = 0; k < list.children(); ++k) {
+    const node* literal = &run.trees[list.first + k];
+    if (literal->is(negation) && literal->children() == 1) literal = &run.trees[literal->first];
+    if (literal->literal || literal->children() != 0) continue;
+    symbol_id name = annot_name(run, *literal);
+    if (std::string text = simple_form(run.pool.text(name)); filter.listed.contains(text)) filter.carried.insert(text);
+  }
+}
+
+}  // namespace
+
 bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer) {
+  if (run.trees[root].is(word::check_sat_assuming)) note_assumptions(run, run.trees[root], filter);
   if (!run.trees[root].is(word::assert_)) return true;
   std::string name = core_name(run, root);
   if (!name.empty() && filter.listed.contains(name)) filter.carried.insert(name);
@@ -201,7 +221,7 @@ std::string uncarried_names(const core_filter& filter) {
   }
   if (missing.empty()) return {};
   std::sort(missing.begin(), missing.end());
-  std::string line = "ERROR no assertion of the script is named";
+  std::string line = "ERROR no assertion or assumption of the script is named";
   for (const std::string& name : missing) {
     line += ' ';
     for (char c : name) line += c == '\n' || c == '\r' ? ' ' : c;

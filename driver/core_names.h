@@ -78,8 +78,9 @@ std::string core_name(run_state& run, node_index root);
 // Notes the names of the core that the script carries.
 bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer);
 
-// The names listed that no assertion of the script carried, sorted, as one
-// line of an error; empty when there are none.
+// The names listed that no assertion of the script carried (nor an
+// assumption of check-sat-assuming), sorted, as one line of an error;
+// empty when there are none.
 std::string uncarried_names(const core_filter& filter);
 
 // A copy of the assertion `root` that asserts nothing and defines what it

@@ -85,8 +85,22 @@ TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
             "['assert',['!','p',':named',['l','m']]]\n['check-sat']\n");
   EXPECT_EQ(filter.carried, (StringSet{"a1", "b"})) << "c names no assertion: d, the outer name, does";
   EXPECT_EQ(uncarried_names(filter),
-            "ERROR no assertion of the script is named c, which the core names; is the names file for another "
+            "ERROR no assertion or assumption of the script is named c, which the core names; is the names file for another "
             "script?");
+}
+
+TEST(CoreNames, AssumptionsAreNamesOfACoreToo) {
+  test_run run("(declare-fun q () Bool)(declare-fun r () Bool)(assert (! q :named a))(check-sat-assuming (q (not r)))",
+               test_run::full());
+  core_filter filter;
+  filter.answers.push_back({"unsat", {"a", "q", "r", "z"}});
+  filter.keep.push_back({"a", "q", "r", "z"});
+  filter.listed = {"a", "q", "r", "z"};
+  while (run.reader.read_command() == parser::outcome::command) keeps_command(run.state, run.reader.root(), filter, 0);
+  EXPECT_EQ(filter.carried, (StringSet{"a", "q", "r"}));
+  EXPECT_EQ(uncarried_names(filter),
+            "ERROR no assertion or assumption of the script is named z, which the core names; is the names file for "
+            "another script?");
 }
 
 }  // namespace

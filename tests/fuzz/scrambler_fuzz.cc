@@ -215,7 +215,7 @@ bool documented(const outcome& o) {
          starts_with(o.message, "ERROR the :named name ") ||
          (starts_with(o.message, "ERROR y") && o.message.find(" is declared after it was written for the :named name ") !=
                                                      std::string::npos) ||
-         starts_with(o.message, "ERROR no assertion of the script is named ");
+         starts_with(o.message, "ERROR no assertion or assumption of the script is named ");
 }
 
 // Each line of `text`, split at line feeds; the last one must end in one.

@@ -39,20 +39,20 @@ class Discard(Exception):
 
 class Run:
     """One option set: MODE is 'stream' (standard output), 'unfold' (one
-    file per query) or 'core' (the unsat core of query QUERY, 1-based, cut
-    from the script)."""
+    file per query) or 'core' (the script cut by the names file z3 writes
+    for it, one answer per query, each query file by its own with several)."""
 
-    def __init__(self, mode, args, query=None):
-        self.mode, self.args, self.query = mode, list(args), query
+    def __init__(self, mode, args):
+        self.mode, self.args = mode, list(args)
 
     def label(self):
         words = list(self.args)
         if self.mode == 'unfold':
             words += ['-unfold', 'P']
         if self.mode == 'core':
-            words += ['-core', f'CORE_OF_QUERY_{self.query}']
+            words += ['-core', 'CORES']
             if self.query_count > 1:
-                words += ['-unfold', 'P', '-unfold_start', str(self.query), '-unfold_end', str(self.query)]
+                words += ['-unfold', 'P']
         return ' '.join(words)
 
     def family(self):
@@ -189,24 +189,33 @@ def query_commands(commands):
 
 
 def core_names(ctx, text):
-    """z3's unsat core of each query of TEXT, as a names file, or None for a
-    query without one: the script read with unsat cores on and a
-    get-unsat-core after each query."""
+    """The names file z3 writes for TEXT, one answer per query (the script
+    read with unsat cores on, a get-unsat-core after each query and no
+    other command that prints), and its answers; None when z3 gives no core
+    for an unsat query, or not one answer per query."""
+    printing = ('echo',)
     commands = [c for c in sexp.parse(text)
-                if not (isinstance(c, list) and c and c[0] in ('get-unsat-core', 'get-value', 'get-assignment'))]
+                if not (isinstance(c, list) and c and isinstance(c[0], str) and
+                        (c[0].startswith('get-') or c[0] in printing))]
     probe = [['set-option', ':produce-unsat-cores', 'true']]
+    queries = 0
     for c in commands:
+        if isinstance(c, list) and c and c[0] == 'exit':
+            break
         probe.append(c)
         if isinstance(c, list) and c and c[0] in ('check-sat', 'check-sat-assuming'):
             probe.append(['get-unsat-core'])
+            queries += 1
     output = ctx.solvers.run('z3', sexp.script(probe)).output
-    names, lines = [], output.split('\n')
+    lines = output.split('\n')
+    answers = [line for line in lines if line in ('sat', 'unsat', 'unknown')]
+    if len(answers) != queries or queries == 0:
+        return None
     for i, line in enumerate(lines):
-        if line in ('sat', 'unsat', 'unknown'):
-            following = lines[i + 1] if i + 1 < len(lines) else ''
-            ok = line == 'unsat' and following.startswith('(') and not following.startswith('(error')
-            names.append(f'unsat\n{following}\n' if ok else None)
-    return names
+        if line == 'unsat' and (i + 1 >= len(lines) or not lines[i + 1].startswith('(') or
+                                lines[i + 1].startswith('(error')):
+            return None
+    return output, answers
 
 
 def named_assertions(text):
@@ -237,12 +246,11 @@ def option_sets(rng, draft, answers, cores):
     unfold = [['-seed', '0'], ['-seed', r], ['-seed', '1', '-sort', '-scramble_named_annot', 'true'],
               ['-seed', r, '-lift_named_annot', 'true', '-term_annot', 'false']]
     runs += [Run('unfold', a + fs) for a in unfold]
-    for q, names in enumerate(cores, 1):
-        if names is None:
-            continue
-        for a in (['-seed', r], ['-seed', '1', '-sort'], ['-seed', r, '-lift_named_annot', 'true']):
-            run = Run('core', a + fs, q)
-            run.query_count, run.names = len(answers), names
+    if cores is not None:
+        for a in (['-seed', r], ['-seed', '1', '-sort'], ['-seed', r, '-lift_named_annot', 'true'],
+                  ['-seed', r, '-scramble_symbols', 'true', '-term_annot', 'false']):
+            run = Run('core', a + fs)
+            run.query_count, (run.names, run.core_answers) = len(answers), cores
             runs.append(run)
     return runs
 
@@ -289,13 +297,11 @@ def check_run_in(ctx, run, text, originals, dl, work):
     pattern = os.path.join(work, 'q')
     if run.mode == 'unfold' or (run.mode == 'core' and run.query_count > 1):
         args += ['-unfold', pattern]
-        if run.mode == 'core':
-            args += ['-unfold_start', str(run.query), '-unfold_end', str(run.query)]
     rc, out, err = ctx.scramble(args, text)
     outputs = {'stdout': out, 'stderr': err}
     if rc != 0:
         first = (err.strip().split('\n') or [''])[0] or (out.strip().split('\n') or [''])[-1]
-        if any(first.startswith(p) for p in DOCUMENTED_REFUSALS):
+        if any(re.match(p, first) for p in DOCUMENTED_REFUSALS):
             return [], True
         return [Finding('scrambler-exit', run, None, f'exit {rc}', first, outputs, {})], False
 
@@ -330,15 +336,21 @@ def check_run_in(ctx, run, text, originals, dl, work):
                 ask(os.path.basename(path), outputs[os.path.basename(path)], lambda o, q=q: [o.answers[q]],
                     statuses_of=lambda o, q=q: [q in o.status_errors])
     else:
-        if run.query_count > 1:
-            if len(files) != 1:
-                findings.append(Finding('unfold-count', run, None, '',
-                                        f'{len(files)} query files for query {run.query} alone', outputs, {}))
-                return findings, False
-            result_text = outputs[os.path.basename(files[0])]
-        else:
-            result_text = out
-        ask(f'core of query {run.query}', result_text, lambda o: ['unsat'], 'core-not-unsat')
+        # What a query's core keeps is unsat; a query answered otherwise is
+        # cut by nothing and keeps its answer.
+        texts = [(f'stdout', out)] if run.query_count == 1 else [
+            (os.path.basename(p), outputs[os.path.basename(p)]) for p in files]
+        if len(texts) != run.query_count:
+            findings.append(Finding('unfold-count', run, None, '',
+                                    f'{len(texts)} query files for {run.query_count} queries', outputs, {}))
+            return findings, False
+        for q, (label, result_text) in enumerate(texts):
+            if run.core_answers[q] == 'unsat':
+                ask(f'core of query {q + 1}', result_text, lambda o: ['unsat'], 'core-not-unsat')
+            elif run.query_count == 1:
+                ask(label, result_text, lambda o: o.answers)
+            else:
+                ask(label, result_text, lambda o, q=q: [o.answers[q]])
     return findings, False
 
 
@@ -423,7 +435,7 @@ def prepare(ctx, draft):
 
 def runs_of(ctx, rng, draft, text, originals):
     answers = merged_answers(originals)
-    cores = []
+    cores = None
     if 'z3' in originals and 'unsat' in answers and named_assertions(text):
         cores = core_names(ctx, text)
     return option_sets(rng, draft, answers, cores)

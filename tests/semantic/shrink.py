@@ -45,9 +45,9 @@ def still_fails(ctx, text, finding):
         if 'z3' not in originals:
             return None
         cores = harness.core_names(ctx, text)
-        if len(cores) < run.query or cores[run.query - 1] is None:
+        if cores is None:
             return None
-        run.names, run.query_count = cores[run.query - 1], len(harness.merged_answers(originals))
+        (run.names, run.core_answers), run.query_count = cores, len(harness.merged_answers(originals))
     dl = harness.difference_logic(text) and not harness.dl_violation(text)
     findings, _ = harness.check_run(ctx, run, text, originals, dl)
     for f in findings:

@@ -1,6 +1,7 @@
 ; answers: unsat sat sat
 ; Questions about a query right after it: the unsat assumptions of an
-; unsat check-sat-assuming, the model and values of a sat check-sat.
+; unsat check-sat-assuming, the model and values of a sat check-sat (no
+; get-assignment: cvc5 fails on an empty one).
 (set-option :interactive-mode true)
 (set-option :produce-models true)
 (set-option :produce-unsat-assumptions true)
@@ -17,7 +18,6 @@
 (check-sat)
 (get-model)
 (get-value (x p))
-(get-assignment)
 (get-assertions)
 (assert (< x 0))
 (check-sat)
