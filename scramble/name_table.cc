@@ -186,10 +186,11 @@ void name_table::check_generated(symbol_id c, uint64_t depth) {
   // A disguised declaration cannot meet a generated annotation name.
   if (!given(n) || disguising_) return;
   auto at = given_to_.find(n);
-  if (at == given_to_.end() || !in_force(at->second)) return;
+  if (at == given_to_.end()) return;
+  if (!in_force(at->second) && !(defs_[at->second].flags & definition::reset_kept)) return;
+  const char* why = in_force(at->second) ? ", which is still in force" : ", which some solvers keep over reset-assertions";
   fail(pending_, "ERROR " + std::string(pool_.text(c)) + " is declared after it was written for the :named name " +
-                     std::string(pool_.text(defs_[at->second].name)) +
-                     ", which is still in force; rerun without -scramble_named_annot true");
+                     std::string(pool_.text(defs_[at->second].name)) + why + "; rerun without -scramble_named_annot true");
 }
 
 uint32_t name_table::define(symbol_id id) {
@@ -210,7 +211,7 @@ uint32_t name_table::define(symbol_id id) {
 
 void name_table::recycle_definitions() {
   for (uint32_t k : out_of_force_) {
-    if (in_force(k)) continue;  // defined again since (a reset keeps nothing, but be sure)
+    if (in_force(k) || (defs_[k].flags & definition::reset_kept)) continue;  // defined again since (a reset keeps nothing, but be sure)
     if (defs_[k].number != 0) given_to_.erase(defs_[k].number);
     forbidden_.erase(k);
     defs_[k].name = word::none;
@@ -304,10 +305,14 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
 }
 
 void name_table::forget_declarations(bool assertions_only) {
-  // Some solvers keep every declaration over reset-assertions: a generated
-  // name declared so far stays blocked.
+  // Some solvers keep every declaration and name over reset-assertions: a
+  // generated name declared so far stays blocked, and one given to a name
+  // in force stays given to it.
   if (assertions_only) {
     for (auto& declared : generated_declared_) declared.second = 0;
+    for (uint32_t k = 0; k < defs_.size(); ++k) {
+      if (defs_[k].name != word::none && in_force(k)) defs_[k].flags |= definition::reset_kept;
+    }
   }
   pop(open_);
   if (!assertions_only) end_generated_declarations(0, true);

@@ -25,6 +25,7 @@ struct definition {
     left_out = 4,     // written without its name (see gone_because)
     lifted_away = 8,  // its name was written on another term of its assertion
     cut = 16,         // its assertion was left out by the core filter
+    reset_kept = 32,  // in force at a reset-assertions, which some solvers do not forget
   };
   symbol_id name;         // the plain spelling (symbol_pool::canonical)
   symbol_id replacement;  // the generated name written for it, word::none until given
