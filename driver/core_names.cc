@@ -96,7 +96,8 @@ void sort_once(std::vector<std::string>& names) {
 }  // namespace
 
 std::string simple_form(std::string_view name) {
-  if (name.size() > 2 && name.front() == '|' && name.back() == '|' && is_simple_symbol(name.substr(1, name.size() - 2))) {
+  if (name.size() > 2 && name.front() == '|' && name.back() == '|' &&
+      is_simple_symbol(name.substr(1, name.size() - 2))) {
     return std::string(name.substr(1, name.size() - 2));
   }
   return std::string(name);

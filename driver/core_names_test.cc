@@ -84,9 +84,10 @@ TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
             "['assert',['!',['!','p',':weight','1'],':named','|b|']]\n"
             "['assert',['!','p',':named',['l','m']]]\n['check-sat']\n");
   EXPECT_EQ(filter.carried, (StringSet{"a1", "b"})) << "c names no assertion: d, the outer name, does";
-  EXPECT_EQ(uncarried_names(filter),
-            "ERROR no assertion or assumption of the script is named c, which the core names; is the names file for another "
-            "script?");
+  EXPECT_EQ(
+      uncarried_names(filter),
+      "ERROR no assertion or assumption of the script is named c, which the core names; is the names file for another "
+      "script?");
 }
 
 TEST(CoreNames, AssumptionsAreNamesOfACoreToo) {

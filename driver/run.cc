@@ -83,7 +83,8 @@ int run(const settings& options, int input, int output_fd) {
     const node& tree = state.trees[root];
     settle_logic(state, tree);
     if (tree.is(word::reset)) state.logic_dl = -1;  // a later set-logic may set another logic
-    bool defines = std::any_of(events.begin() + events_before, events.end(), [](const name_event& e) { return e.defines; });
+    bool defines =
+        std::any_of(events.begin() + events_before, events.end(), [](const name_event& e) { return e.defines; });
     command c{root, 0, tree.symbol, 0};
     if (options.create_core && !options.unfold && !keeps_command(state, root, core, 0)) {
       // What a cut assertion defines may be used by a command kept: it
@@ -103,7 +104,8 @@ int run(const settings& options, int input, int output_fd) {
     if (writes_nothing(state, kept)) {
       c.flags = command::silent;
       state.trees.cut(before);
-    } else if (render_now && !(defines && settles_names) && !(options.unfold && options.create_core && kept.is(word::assert_))) {
+    } else if (render_now && !(defines && settles_names) &&
+               !(options.unfold && options.create_core && kept.is(word::assert_))) {
       lines.store(root, marks, state.commands.lines.size() >= compact_from, c);
       state.trees.cut(before);
     } else {

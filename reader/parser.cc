@@ -1456,7 +1456,8 @@ void parser::close_annotation_with_bare_attributes() {
   size_t from = f.base + 1;
   size_t to = from;
   auto is_keyword = [&](const node& n) {
-    return !n.literal && n.children() == 0 && !n.parens && !is_use(n.symbol) && run_.pool.text(n.symbol).starts_with(':');
+    return !n.literal && n.children() == 0 && !n.parens && !is_use(n.symbol) &&
+           run_.pool.text(n.symbol).starts_with(':');
   };
   for (size_t i = from; i < operands_.size(); ++to) {
     node keyword = operands_[i++];

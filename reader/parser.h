@@ -81,8 +81,9 @@ class parser {
   }
   // The leaf of a symbol where no term stands (a sort, a logic, an index):
   // a :named name is no use there, and the symbol is as it was read.
-  node plain_leaf(const token& t) const {
-    if (!is_use(t.binding)) return t.binding == t.id && t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.binding);
+  static node plain_leaf(const token& t) {
+    if (!is_use(t.binding))
+      return t.binding == t.id && t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.binding);
     return t.short_text != 0 ? short_leaf(t.id, t.short_text) : leaf(t.id);
   }
 
@@ -103,8 +104,8 @@ class parser {
   // which child defines a name and which uses it, and keeps such pairs in
   // order.
   struct event_range {
-    uint64_t slot;  // position among the operands
-    uint32_t depth;  // the frame's depth (frames_.size() while it is open)
+    uint64_t slot;      // position among the operands
+    uint32_t depth;     // the frame's depth (frames_.size() while it is open)
     uint32_t from, to;  // the events, in run.commands.name_events
     bool has_def, has_use;
   };

@@ -223,8 +223,7 @@ TEST(Parser, ANameUsedAsTheValueOfAnAttributeWithoutOne) {
   // In an annotation that has an attribute without a value, the values are
   // told from keywords by their text; a use of a name has none in the pool.
   test_run run("(assert (! p :named a))(assert (! q :k a :w :named b))", test_run::full());
-  EXPECT_EQ(run.read_all(),
-            "['assert',['!','p',':named','a']]\n['assert',['!','q',':k','a',':w',':named','b']]\n");
+  EXPECT_EQ(run.read_all(), "['assert',['!','p',':named','a']]\n['assert',['!','q',':k','a',':w',':named','b']]\n");
 }
 
 TEST(Parser, AUseOfANameIsOneOfItsDefinition) {

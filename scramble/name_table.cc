@@ -29,7 +29,6 @@ uint32_t& name_table::mark_of(symbol_id id) {
   return marks_[id];
 }
 
-
 void name_table::bind(symbol_id id, symbol_id target) {
   uint32_t& mark = mark_of(id);
   if (!(mark & bound_bit)) bound_.push_back(id);
@@ -188,9 +187,11 @@ void name_table::check_generated(symbol_id c, uint64_t depth) {
   auto at = given_to_.find(n);
   if (at == given_to_.end()) return;
   if (!in_force(at->second) && !(defs_[at->second].flags & definition::reset_kept)) return;
-  const char* why = in_force(at->second) ? ", which is still in force" : ", which some solvers keep over reset-assertions";
+  const char* why =
+      in_force(at->second) ? ", which is still in force" : ", which some solvers keep over reset-assertions";
   fail(pending_, "ERROR " + std::string(pool_.text(c)) + " is declared after it was written for the :named name " +
-                     std::string(pool_.text(defs_[at->second].name)) + why + "; rerun without -scramble_named_annot true");
+                     std::string(pool_.text(defs_[at->second].name)) + why +
+                     "; rerun without -scramble_named_annot true");
 }
 
 uint32_t name_table::define(symbol_id id) {
@@ -211,7 +212,8 @@ uint32_t name_table::define(symbol_id id) {
 
 void name_table::recycle_definitions() {
   for (uint32_t k : out_of_force_) {
-    if (in_force(k) || (defs_[k].flags & definition::reset_kept)) continue;  // defined again since (a reset keeps nothing, but be sure)
+    if (in_force(k) || (defs_[k].flags & definition::reset_kept))
+      continue;  // defined again since (a reset keeps nothing, but be sure)
     if (defs_[k].number != 0) given_to_.erase(defs_[k].number);
     forbidden_.erase(k);
     defs_[k].name = word::none;

@@ -243,8 +243,8 @@ class name_table {
   // Whether `code` is free or given to the text of `print`; takes it then.
   bool take_code(uint32_t code, uint64_t print);
   std::vector<std::pair<uint32_t, std::string>> code_texts_;  // with keep_texts
-  std::vector<symbol_id> disguise_of_;  // by symbol; 0 for none
-  std::vector<symbol_id> original_of_;  // by disguise; 0 for none
+  std::vector<symbol_id> disguise_of_;                        // by symbol; 0 for none
+  std::vector<symbol_id> original_of_;                        // by disguise; 0 for none
   std::vector<std::pair<uint32_t, std::string>> given_names_;
   uint64_t clock_ = 0;
   // Ends the declarations of generated names made with more than `above`

@@ -46,7 +46,8 @@ void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* k
 }
 
 symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep) {
-  if (op == word::distinct && in_dl(run) && std::any_of(args, args + n, [](const node& a) { return a.children() != 0; })) {
+  if (op == word::distinct && in_dl(run) &&
+      std::any_of(args, args + n, [](const node& a) { return a.children() != 0; })) {
     // A difference logic writes a difference before its constant: the
     // draws are made, the order kept.
     std::vector<uint32_t> drawn(n);

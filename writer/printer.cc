@@ -405,8 +405,8 @@ class term_writer {
   bool rename_;  // :named names are replaced by generated names
   bool marked_ = false;
   symbol_id lifted_in_place_ = word::none;  // a use of the name lifted from the top term, which stays defined
-  uint64_t carried_ = 0;  // closing brackets of folded frames, for the next node opened
-  size_t mark_end_ = 0;   // the output's size after the last mark written
+  uint64_t carried_ = 0;                    // closing brackets of folded frames, for the next node opened
+  size_t mark_end_ = 0;                     // the output's size after the last mark written
 };
 
 }  // namespace

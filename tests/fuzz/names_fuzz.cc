@@ -2,7 +2,6 @@
 // giving nothing, or answers whose names are symbols, each once and sorted,
 // and a summary that lists them (a line break in a name shown as a blank).
 
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -45,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (name.empty()) std::abort();
       if (name.front() == '|') {
         if (name.size() < 2 || name.back() != '|' || name.find('|', 1) != name.size() - 1) std::abort();
-      } else if ((name[0] >= '0' && name[0] <= '9') ||
-                 !std::all_of(name.begin(), name.end(), [](char c) { return symbol_bytes[static_cast<unsigned char>(c)]; })) {
+      } else if ((name[0] >= '0' && name[0] <= '9') || !std::all_of(name.begin(), name.end(), [](char c) {
+                   return symbol_bytes[static_cast<unsigned char>(c)];
+                 })) {
         std::abort();
       }
       expected += ' ';

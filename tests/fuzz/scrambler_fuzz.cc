@@ -26,6 +26,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -213,8 +214,8 @@ bool documented(const outcome& o) {
          starts_with(o.message, "ERROR: level count out of range: ") ||
          // What a piece written already could not know of.
          starts_with(o.message, "ERROR the :named name ") ||
-         (starts_with(o.message, "ERROR y") && o.message.find(" is declared after it was written for the :named name ") !=
-                                                     std::string::npos) ||
+         (starts_with(o.message, "ERROR y") &&
+          o.message.find(" is declared after it was written for the :named name ") != std::string::npos) ||
          starts_with(o.message, "ERROR no assertion or assumption of the script is named ");
 }
 
@@ -252,10 +253,8 @@ std::vector<std::string_view> tokens_of(std::string_view text) {
 
 bool is_disguise(std::string_view atom) {
   if (atom.size() != 8 || atom[1] != '$') return false;
-  for (char c : atom.substr(2, 5)) {
-    if (!((c >= 'a' && c <= 'z') || (c >= '2' && c <= '7'))) return false;
-  }
-  return true;
+  std::string_view code = atom.substr(2, 5);
+  return std::all_of(code.begin(), code.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= '2' && c <= '7'); });
 }
 
 // An atom with the bars of a quoted simple symbol taken off: one symbol.
