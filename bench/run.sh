@@ -260,6 +260,34 @@ for entry in "${scripts[@]}"; do
     "$(target "$(awk -v f="$f_wall" -v p="$p_wall" 'BEGIN { print f / p }')" 1.05)"
 done
 
+# Declared names disguised: the flat scripts with -scramble_symbols true
+# against the same runs without it, time and peak RSS.
+echo
+echo "Declared names disguised, scrambler -seed $seed -scramble_symbols true against the"
+echo "same run without it, each the fastest of $repeat runs in turn (ratios = with / without):"
+printf '%-28s | %9s | %9s | %9s | %9s | %-19s | %s\n' file without with "RSS MiB" "RSS with" "time ratio" "RSS ratio"
+for file in "$flat" "$flat_bv"; do
+  [[ ${scrambler_status[$file]} == 0 ]] || continue
+  p_wall="" d_wall="" p_rss=0 d_rss=0
+  for ((round = 0; round < repeat; ++round)); do
+    run "$file" "$scrambler" -seed "$seed"
+    p_wall=$(awk -v a="$p_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    ((rss_kb > p_rss)) && p_rss=$rss_kb
+    run "$file" "$scrambler" -seed "$seed" -scramble_symbols true
+    if [[ $status != 0 ]]; then
+      echo "bench: scrambler failed on $(basename "$file") with -scramble_symbols true ($status)" >&2
+      failures=$((failures + 1))
+      continue 2
+    fi
+    d_wall=$(awk -v a="$d_wall" -v b="$wall" 'BEGIN { print (a == "" || b < a) ? b : a }')
+    ((rss_kb > d_rss)) && d_rss=$rss_kb
+  done
+  printf '%-28s | %7.3f s | %7.3f s | %9.1f | %9.1f | %-19s | %s\n' "$(basename "$file" .smt2)" \
+    "$p_wall" "$d_wall" "$(awk -v r="$p_rss" 'BEGIN { print r / 1024 }')" "$(awk -v r="$d_rss" 'BEGIN { print r / 1024 }')" \
+    "$(target "$(awk -v d="$d_wall" -v p="$p_wall" 'BEGIN { print d / p }')" 1.3)" \
+    "$(target "$(awk -v d="$d_rss" -v p="$p_rss" 'BEGIN { print d / p }')" 1.2)"
+done
+
 echo
 if [[ ${scrambler_status[$incremental_small]} == 0 && ${scrambler_status[$incremental]} == 0 ]]; then
   awk -v n1="$inc_small_queries" -v r1="${scrambler_rss[$incremental_small]}" \
