@@ -26,7 +26,7 @@ void usage(const char* program) {
   std::exit(1);
 }
 
-std::optional<int> read_leading_int(std::string_view text) {
+std::optional<int> read_whole_int(std::string_view text) {
   auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
   size_t i = 0;
   while (i < text.size() && is_space(text[i])) ++i;
@@ -35,9 +35,10 @@ std::optional<int> read_leading_int(std::string_view text) {
     negative = text[i] == '-';
     ++i;
   }
-  if (i == text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+  if (i == text.size()) return std::nullopt;
   int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
     value = value * 10 + (text[i] - '0');
     if (value > int64_t{std::numeric_limits<int>::max()} + 1) return std::nullopt;
   }
@@ -49,7 +50,7 @@ std::optional<int> read_leading_int(std::string_view text) {
 namespace {
 
 std::optional<int> read_count(const char* text) {
-  std::optional<int> value = read_leading_int(text);
+  std::optional<int> value = read_whole_int(text);
   if (value && *value < 0) return std::nullopt;
   return value;
 }

@@ -11,10 +11,11 @@ namespace scrambler {
 // Writes the help text to standard output and ends the process with status 1.
 [[noreturn]] void usage(const char* program);
 
-// Reads a decimal int the way a formatted stream extraction does (leading
-// white space, optional sign, digits up to the first non-digit); empty when
-// no integer is there or it does not fit in 32 bits.
-std::optional<int> read_leading_int(std::string_view text);
+// Reads a decimal int that is the whole text: leading white space, an
+// optional sign and digits, nothing after them (so that "0x10" or "7x" is
+// no number rather than 0 or 7); empty otherwise or when it does not fit in
+// 32 bits.
+std::optional<int> read_whole_int(std::string_view text);
 
 // Parses the options into `options`. Calls usage on an unknown argument or
 // bad value; returns false after writing the message for a rejected -seed

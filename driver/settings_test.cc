@@ -9,27 +9,35 @@
 namespace scrambler {
 namespace {
 
-TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
+TEST(Settings, ANumberIsAWholeDecimalNumeral) {
   struct {
     std::string text;
     std::optional<int> expected;
   } cases[] = {
       {"12", 12},
-      {"  7x", 7},
-      {"0x10", 0},
-      {"+5", 5},
+      {" \t+5", 5},
       {"-3", -3},
-      {"", {}},
-      {"abc", {}},
-      {"- 5", {}},
+      {"007", 7},
       {"2147483647", 2147483647},
-      {"2147483648", {}},
       {"-2147483648", -2147483647 - 1},
+      // What a stream extraction would have read as a number.
+      {"7x", {}},
+      {"0x10", {}},
+      {"0.5", {}},
+      {"1e3", {}},
+      {"5 ", {}},
+      // No number at all, or one beyond 32 bits.
+      {"", {}},
+      {"  ", {}},
+      {"+", {}},
+      {"- 5", {}},
+      {"2147483648", {}},
+      {"4294967295", {}},
       {"99999999999999999999", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text: '" + c.text + "'");
-    EXPECT_EQ(read_leading_int(c.text), c.expected);
+    EXPECT_EQ(read_whole_int(c.text), c.expected);
   }
 }
 
