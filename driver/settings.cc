@@ -1,9 +1,12 @@
 #include "driver/settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace scrambler {
 
@@ -49,16 +52,29 @@ std::optional<int> read_whole_int(std::string_view text) {
 
 namespace {
 
+// The options that take a value; -sort is the one that takes none.
+constexpr std::string_view valued_options[] = {
+    "-seed", "-term_annot",           "-unfold",           "-unfold_start", "-unfold_end",
+    "-core", "-scramble_named_annot", "-lift_named_annot", "-format",       "-full_syntax"};
+
+// Says on standard error what is wrong with an argument, then shows the
+// help text (standard output, status 1).
+[[noreturn]] void bad_argument(const char* program, const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  usage(program);
+}
+
 std::optional<int> read_count(const char* text) {
   std::optional<int> value = read_whole_int(text);
   if (value && *value < 0) return std::nullopt;
   return value;
 }
 
-bool read_bool(const char* program, const char* text) {
+bool read_bool(const char* program, std::string_view option, const char* text) {
   if (std::strcmp(text, "true") == 0) return true;
   if (std::strcmp(text, "false") == 0) return false;
-  usage(program);
+  bad_argument(program, "Invalid value for " + std::string(option) + ": " + text + " (give true or false)");
 }
 
 }  // namespace
@@ -67,12 +83,18 @@ bool parse_options(int argc, char** argv, settings& options) {
   const char* program = argv[0];
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    bool has_value = i + 1 < argc;
     if (arg == "-sort") {
       options.sort_commands = true;
       continue;
     }
-    if (!has_value) usage(program);
+    if (std::find(std::begin(valued_options), std::end(valued_options), arg) == std::end(valued_options)) {
+      if (arg.empty()) bad_argument(program, "Unexpected empty argument");
+      if (arg[0] != '-') {
+        bad_argument(program, "Unexpected argument: " + std::string(arg) + " (the script is read from standard input)");
+      }
+      bad_argument(program, "Unknown option: " + std::string(arg));
+    }
+    if (i + 1 == argc) bad_argument(program, "Missing value for " + std::string(arg));
     const char* value = argv[++i];
     if (arg == "-seed") {
       std::optional<int> n = read_count(value);
@@ -87,33 +109,32 @@ bool parse_options(int argc, char** argv, settings& options) {
         options.seed_given = true;
       }
     } else if (arg == "-term_annot") {
-      options.keep_annotations = read_bool(program, value);
+      options.keep_annotations = read_bool(program, arg, value);
     } else if (arg == "-unfold") {
       options.unfold = true;
       options.unfold_pattern = value;
     } else if (arg == "-unfold_start" || arg == "-unfold_end") {
       std::optional<int> n = read_count(value);
-      if (!n) usage(program);
+      if (!n) {
+        bad_argument(program, "Invalid value for " + std::string(arg) + ": " + value +
+                                  " (give a whole number from 0 to 2147483647)");
+      }
       (arg == "-unfold_start" ? options.unfold_start : options.unfold_end) = *n;
     } else if (arg == "-core") {
       options.create_core = true;
       options.core_file = value;
     } else if (arg == "-scramble_named_annot") {
-      options.scramble_named_annot = read_bool(program, value);
+      options.scramble_named_annot = read_bool(program, arg, value);
     } else if (arg == "-lift_named_annot") {
-      options.lift_named_annot = read_bool(program, value);
+      options.lift_named_annot = read_bool(program, arg, value);
     } else if (arg == "-full_syntax") {
-      options.full_syntax = read_bool(program, value);
-    } else if (arg == "-format") {
-      if (std::strcmp(value, "prolog") == 0) {
-        options.format = notation::prolog;
-      } else if (std::strcmp(value, "smt2") == 0) {
-        options.format = notation::smt2;
-      } else {
-        usage(program);
-      }
+      options.full_syntax = read_bool(program, arg, value);
+    } else if (std::strcmp(value, "prolog") == 0) {  // -format, the one left
+      options.format = notation::prolog;
+    } else if (std::strcmp(value, "smt2") == 0) {
+      options.format = notation::smt2;
     } else {
-      usage(program);
+      bad_argument(program, "Invalid value for -format: " + std::string(value) + " (give prolog or smt2)");
     }
   }
   return true;

@@ -88,15 +88,23 @@ TEST(Settings, OptionsApplyInTurn) {
   EXPECT_TRUE(options.lift_named_annot);
 }
 
-TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"scrambler", "-seed"},      {"scrambler", "-term_annot", "TRUE"},    {"scrambler", "-unfold_start", "-1"},
-      {"scrambler", "input.smt2"}, {"scrambler", "-lift_named_annot", "1"},
+TEST(SettingsDeathTest, BadArgumentsAreNamedBeforeTheHelpText) {
+  struct {
+    std::vector<std::string> args;
+    std::string line;  // on standard error; the help text follows on standard output
+  } cases[] = {
+      {{"scrambler", "-seed"}, "Missing value for -seed"},
+      {{"scrambler", "-term_annot", "TRUE"}, "Invalid value for -term_annot: TRUE [(]give true or false[)]"},
+      {{"scrambler", "-unfold_start", "-1"}, "Invalid value for -unfold_start: -1 [(]give a whole number"},
+      {{"scrambler", "-format", "xml"}, "Invalid value for -format: xml [(]give prolog or smt2[)]"},
+      {{"scrambler", "input.smt2"}, "Unexpected argument: input[.]smt2 [(]the script is read from standard input[)]"},
+      {{"scrambler", "-lift_named_annot", "1"}, "Invalid value for -lift_named_annot: 1 "},
+      {{"scrambler", "-sort", "-Sort", "x"}, "Unknown option: -Sort"},
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.back());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
     settings options;
-    EXPECT_EXIT(parse(args, options), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(parse(c.args, options), ::testing::ExitedWithCode(1), "^" + c.line);
   }
 }
 
