@@ -1,6 +1,7 @@
 #include "driver/settings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,22 @@
 
 namespace scrambler {
 
-void usage(const char* program) {
+namespace {
+
+// Ends a run that writes only to standard output, the help or the version:
+// with `status`, or, when that is 0 and the text could not be written
+// (standard output on a full disk), with the error.
+[[noreturn]] void end_after_writing(int status) {
+  if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status == 0) {
+    std::fprintf(stderr, "ERROR writing output: %s\n", std::strerror(errno));
+    status = 1;
+  }
+  std::exit(status);
+}
+
+}  // namespace
+
+void usage(const char* program, int status) {
   std::printf(
       "Syntax: %s [options] < input_file.smt2\n"
       "where options are:\n"
@@ -22,11 +38,11 @@ void usage(const char* program) {
       "  -core NAMES_FILE\n"
       "  -scramble_named_annot [true|false]\n"
       "  -lift_named_annot [true|false]\n"
+      "  -sort\n"
       "  -format [prolog|smt2]\n"
       "  -full_syntax [true|false]\n",
       program);
-  std::fflush(stdout);
-  std::exit(1);
+  end_after_writing(status);
 }
 
 std::optional<int> read_whole_int(std::string_view text) {
@@ -86,6 +102,11 @@ bool parse_options(int argc, char** argv, settings& options) {
     if (arg == "-sort") {
       options.sort_commands = true;
       continue;
+    }
+    if (arg == "-help" || arg == "--help") usage(program, 0);
+    if (arg == "--version") {
+      std::printf("scrambler %s\n", SCRAMBLER_VERSION);
+      end_after_writing(0);
     }
     if (std::find(std::begin(valued_options), std::end(valued_options), arg) == std::end(valued_options)) {
       if (arg.empty()) bad_argument(program, "Unexpected empty argument");

@@ -8,8 +8,9 @@
 
 namespace scrambler {
 
-// Writes the help text to standard output and ends the process with status 1.
-[[noreturn]] void usage(const char* program);
+// Writes the help text to standard output and ends the process with
+// `status` (1 after a bad argument, 0 when the help was asked for).
+[[noreturn]] void usage(const char* program, int status = 1);
 
 // Reads a decimal int that is the whole text: leading white space, an
 // optional sign and digits, nothing after them (so that "0x10" or "7x" is
@@ -18,8 +19,9 @@ namespace scrambler {
 std::optional<int> read_whole_int(std::string_view text);
 
 // Parses the options into `options`. Calls usage on an unknown argument or
-// bad value; returns false after writing the message for a rejected -seed
-// value.
+// bad value, after a line on standard error that names it, and on -help;
+// writes the version and ends the process on --version; returns false after
+// writing the message for a rejected -seed value.
 bool parse_options(int argc, char** argv, settings& options);
 
 }  // namespace scrambler

@@ -108,6 +108,22 @@ TEST(SettingsDeathTest, BadArgumentsAreNamedBeforeTheHelpText) {
   }
 }
 
+TEST(SettingsDeathTest, AskedForHelpOrVersionEndsWell) {
+  for (const char* asked : {"-help", "--help", "--version"}) {
+    SCOPED_TRACE(asked);
+    settings options;
+    // What comes after is not looked at.
+    EXPECT_EXIT(parse({"scrambler", "-seed", "1", asked, "-bogus"}, options), ::testing::ExitedWithCode(0), "^$");
+    // Unless the text cannot be written.
+    EXPECT_EXIT(
+        {
+          if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
+          parse({"scrambler", asked}, options);
+        },
+        ::testing::ExitedWithCode(1), "^ERROR writing output: No space left on device\n$");
+  }
+}
+
 TEST(Settings, RejectedSeedReturnsFalse) {
   for (const char* value : {"-3", "abc", ""}) {
     SCOPED_TRACE(value);
