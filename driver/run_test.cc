@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "driver/settings.h"
+
 namespace scrambler {
 namespace {
 
@@ -155,6 +157,31 @@ std::string run_on(const std::string& script, const settings& options) {
   unlink(in_path);
   unlink(out_path);
   return written;
+}
+
+TEST(Run, TheClockSeedSaidRepeatsTheRun) {
+  const std::string script =
+      "(declare-fun a () Int)(declare-fun b () Int)(declare-fun c () Int)"
+      "(assert (< a b))(assert (and (= a c) (> b c) (distinct a b c)))(assert (+ x1 x2 x3))(check-sat)";
+  settings clock;
+  clock.seed_value = 1798161217;  // as main takes it from the clock
+  std::string note = clock_seed_note(clock);
+  ASSERT_EQ(note, "scrambler: seeded from the clock with -seed 1798161217\n");
+  std::string given = note.substr(note.rfind(' ') + 1, note.size() - note.rfind(' ') - 2);
+  char program[] = "scrambler";
+  char seed[] = "-seed";
+  char* argv[] = {program, seed, given.data(), nullptr};
+  settings repeated;
+  ASSERT_TRUE(parse_options(3, argv, repeated));
+  EXPECT_EQ(clock_seed_note(repeated), "");
+  EXPECT_EQ(run_on(script, repeated), run_on(script, clock));
+  settings other = repeated;
+  other.seed_value = 1798161218;
+  EXPECT_NE(run_on(script, other), run_on(script, clock)) << "the script shows no seed";
+  // -seed 0 alone draws nothing from the clock either.
+  settings off;
+  off.no_scramble = true;
+  EXPECT_EQ(clock_seed_note(off), "");
 }
 
 TEST(Run, EveryNameIsDefinedBeforeItIsUsed) {

@@ -161,4 +161,9 @@ bool parse_options(int argc, char** argv, settings& options) {
   return true;
 }
 
+std::string clock_seed_note(const settings& options) {
+  if (options.seed_given || options.no_scramble) return {};
+  return "scrambler: seeded from the clock with -seed " + std::to_string(options.seed_value) + "\n";
+}
+
 }  // namespace scrambler

@@ -2,6 +2,7 @@
 #define SCRAMBLER_DRIVER_SETTINGS_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/settings.h"
@@ -23,6 +24,10 @@ std::optional<int> read_whole_int(std::string_view text);
 // writes the version and ends the process on --version; returns false after
 // writing the message for a rejected -seed value.
 bool parse_options(int argc, char** argv, settings& options);
+
+// For a run given no -seed, whose seed is the clock's: the line that says
+// so, with the -seed that repeats the run; empty otherwise.
+std::string clock_seed_note(const settings& options);
 
 }  // namespace scrambler
 

@@ -271,6 +271,14 @@ if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to dat
 fi
 [[ ! -s dst-clean/scrambler-tree.log ]] || fail "a tree without refusals has a log: $(cat dst-clean/scrambler-tree.log)"
 
+# Without -seed the program says on standard error which seed it took
+# from the clock; the log gives the error, not that note.
+mkdir -p unseeded
+cp src/bad/broken.smt2 src/top.smt2 unseeded/
+run_tree unseeded dst-unseeded
+[[ $(cat dst-unseeded/scrambler-tree.log) == "unseeded/broken.smt2: exit 1: ERROR: syntax error"* ]] ||
+  fail "the log of a run without -seed: $(cat dst-unseeded/scrambler-tree.log)"
+
 # DST_DIR inside SRC_DIR is not searched: the SMT-LIB outputs of the first
 # run are not taken for scripts by the second.
 mkdir -p inner/lib
