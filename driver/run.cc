@@ -40,7 +40,7 @@ struct out_of_memory_scope {
 
 }  // namespace
 
-int run(const settings& options, int input, int output_fd) {
+int run(const settings& options, int input, int output_fd, int notes) {
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
@@ -50,7 +50,7 @@ int run(const settings& options, int input, int output_fd) {
     return 1;
   }
 
-  scanner in(input, state.pool, out, options.full_syntax);
+  scanner in(input, state.pool, out, options.full_syntax, notes);
   parser reader(state, in);
   printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,

@@ -106,12 +106,13 @@ TEST(Run, EachPieceIsWrittenWithoutWaitingForMoreInput) {
   EXPECT_EQ(program.receive_lines(4),
             "['set-logic','QF_LIA'].\n['declare-fun','x',[],'Int'].\n['assert',['>','x','0']].\n['check-sat'].\n");
   program.send(" (< x 5))\n[ (check-sat)\n");
-  // The echoed byte was read before the piece was complete, so it comes first.
-  EXPECT_EQ(program.receive_lines(2), "[['assert',['<','x','5']].\n['check-sat'].\n");
+  // A byte that begins no token is left out, and said where it stands.
+  EXPECT_EQ(program.receive_lines(2), "['assert',['<','x','5']].\n['check-sat'].\n");
   program.send("(exit)");
   program.close_input();
   EXPECT_EQ(program.receive_lines(1), "['exit'].\n");
   EXPECT_EQ(program.status(), 0);
+  EXPECT_EQ(program.errors(), "scrambler: skipped 1 byte that begins no token at line 2, column 1: [\n");
 }
 
 TEST(Run, CheckSatAssumingEndsAPieceToo) {
