@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -136,7 +137,8 @@ TEST(Run, AnErrorComesAfterThePiecesBeforeIt) {
   EXPECT_EQ(program.receive_lines(2), "['assert','p'].\n['check-sat'].\n");
   program.send("(assert q)(get-model)");
   EXPECT_EQ(program.status(), 1);
-  EXPECT_EQ(program.errors(), "ERROR: syntax error\n");
+  EXPECT_EQ(program.errors(),
+            "ERROR: syntax error at line 1, column 33: unexpected 'get-model'; -full_syntax true reads it\n");
   EXPECT_EQ(program.receive_lines(1), "");
 }
 
@@ -158,6 +160,41 @@ std::string run_on(const std::string& script, const settings& options) {
   unlink(in_path);
   unlink(out_path);
   return written;
+}
+
+// Two megabytes of lines, then one that does not parse: the scanner has
+// dropped all but its last block when the error is found.
+std::string far_error_script() {
+  std::string script;
+  for (int i = 0; i < 200000; ++i) script += "(assert p)\n";
+  return script + "(assert p q)\n";
+}
+const char far_error_message[] = "ERROR: syntax error at line 200001, column 11: unexpected 'q'\n";
+
+TEST(Run, ASyntaxErrorFarIntoAPipeIsPlacedRight) {
+  settings options;
+  options.no_scramble = true;
+  piped_run program(options);
+  program.send(far_error_script());
+  program.close_input();
+  EXPECT_EQ(program.status(), 1);
+  EXPECT_EQ(program.errors(), far_error_message);
+}
+
+TEST(RunDeathTest, ASyntaxErrorFarIntoAFileIsPlacedRight) {
+  settings options;
+  options.no_scramble = true;
+  char in_path[] = "/tmp/scrambler_run_in_XXXXXX";
+  int in = mkstemp(in_path);
+  std::string script = far_error_script();
+  if (in < 0 || write(in, script.data(), script.size()) != static_cast<ssize_t>(script.size())) std::abort();
+  unlink(in_path);
+  // The input starts where the file's offset stands, not at its first byte.
+  lseek(in, 11, SEEK_SET);
+  std::string message = far_error_message;
+  message.replace(message.find("200001"), 6, "200000");
+  EXPECT_EXIT(run(options, in, open("/dev/null", O_WRONLY)), ::testing::ExitedWithCode(1), "^" + message + "$");
+  close(in);
 }
 
 TEST(Run, TheClockSeedSaidRepeatsTheRun) {

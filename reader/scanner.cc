@@ -114,6 +114,32 @@ const char* scanner::run_end(size_t from, const bool* set) {
 }
 
 bool scanner::other_token(token& t) {
+  if (!token_or_skip(t)) return false;
+  other_end_ = consumed_ + static_cast<uint64_t>(pos_ - buffer_);
+  other_size_ = t.kind == left_paren || t.kind == right_paren ? 1 : t.text.size();
+  other_was_end_ = t.kind == end_of_input;
+  return true;
+}
+
+scanner::met scanner::last_token() {
+  uint64_t here = consumed_ + static_cast<uint64_t>(pos_ - buffer_);
+  const char* start = pos_;
+  if (here == other_end_) {
+    start = pos_ - other_size_;
+  } else if (pos_ > buffer_ && (pos_[-1] == '(' || pos_[-1] == ')')) {
+    start = pos_ - 1;
+  } else {
+    // A run of symbol characters, which may follow the token other_token
+    // gave with nothing between (":a/b", "#b01x").
+    const char* lower = buffer_;
+    if (other_end_ >= consumed_ && other_end_ < here) lower = buffer_ + (other_end_ - consumed_);
+    while (start > lower && symbol_bytes[at(start - 1)]) --start;
+  }
+  return {std::string_view(start, static_cast<size_t>(pos_ - start)), here == other_end_ && other_was_end_,
+          where(start)};
+}
+
+bool scanner::token_or_skip(token& t) {
   const char* p = pos_;
   switch (byte_classes[at(p)]) {
     case byte_class::semicolon: skip_comment(); return false;

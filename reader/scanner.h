@@ -114,6 +114,15 @@ class scanner {
   scanner& operator=(const scanner&) = delete;
   ~scanner();
 
+  // The token returned last, for a message: its bytes (empty for the end
+  // of input) and where it begins. Valid until the next token is read.
+  struct met {
+    std::string_view text;
+    bool end_of_input;
+    position where;
+  };
+  met last_token();
+
   // The next token; end_of_input from the end of input on. Blanks,
   // parentheses and symbols, nearly every byte of a script, take the short
   // way here; everything else is other_token's.
@@ -172,8 +181,12 @@ class scanner {
 
   // For a byte at pos_ that is no blank, parenthesis or symbol character:
   // the token it begins, stored in `t`, or false after skipping it (a
-  // comment, bytes that begin no token, a refill).
+  // comment, bytes that begin no token, a refill). Notes where the token
+  // ends, for last_token: the tokens of next()'s short way are found
+  // from their last byte.
   bool other_token(token& t);
+  // The work of other_token, without the note.
+  bool token_or_skip(token& t);
   bool fill();
   token keyword_run();
   token constant(const bool* digits, int kind);
@@ -202,6 +215,11 @@ class scanner {
   const char* pos_;        // the next byte to scan, or the start of the token in progress
   const char* end_;        // end of the data; a NUL byte follows it
   uint64_t consumed_ = 0;  // the offset in the input of buffer_[0]
+  // The offset after the last token other_token gave, its size, and
+  // whether it was the end of input.
+  uint64_t other_end_ = UINT64_MAX;
+  size_t other_size_ = 0;
+  bool other_was_end_ = false;
   line_counter lines_;
   int notes_;
   bool at_end_ = false;

@@ -181,7 +181,8 @@ bool documented(const outcome& o) {
   }
   if (o.status != 1) return false;
   if (o.message.empty()) return o.written.find("ERROR in parsing core names from ") != std::string::npos;
-  return o.message == "ERROR: syntax error" || o.message == "ERROR: memory exhausted" ||
+  if (o.message.find('\n') != std::string::npos) return false;
+  return starts_with(o.message, "ERROR: syntax error at line ") || o.message == "ERROR: memory exhausted" ||
          o.message == "ERROR pop command over an empty stack" ||
          starts_with(o.message, "ERROR duplicate name declaration at top-level: ") ||
          starts_with(o.message, "ERROR duplicate name declaration: ") ||

@@ -85,7 +85,7 @@ stem() {
 }
 expected_log() {
   printf '%s\n' \
-    "src/bad/broken.smt2: exit 1: ERROR: syntax error" \
+    "src/bad/broken.smt2: exit 1: ERROR: syntax error at line 1, column 31: unexpected end of input" \
     "src/bad/corrupt.smt2.gz: gzip -dc exit 1: gzip: $work/src/bad/corrupt.smt2.gz: not in gzip format"
   [[ -n $1 ]] || echo "src/nested.smt2: not run: its output nested would be a folder of the tree"
   echo "src/nested/twice.smt2.gz: not run: its output nested/twice$1 is that of nested/twice.smt2"
@@ -219,7 +219,8 @@ check_backend() {
   run_tree src "$dst" -seed 8 -sort
   [[ $out == "$(summary 9 9 4 "$dst")" ]] || fail "$backend: summary with top.smt2 broken: $out"
   [[ ! -e $dst/top.pl ]] || fail "$backend: top.pl is left from before top.smt2 was refused"
-  grep -qxF "src/top.smt2: exit 1: ERROR: syntax error" "$dst/scrambler-tree.log" || fail "$backend: top.smt2 not in the log"
+  grep -qxF "src/top.smt2: exit 1: ERROR: syntax error at line 1, column 10: unexpected end of input" "$dst/scrambler-tree.log" ||
+    fail "$backend: top.smt2 not in the log"
   cp "$work/top.smt2.saved" src/top.smt2
   run_tree src "$dst" -seed 8 -sort
   [[ $out == "$(summary 10 9 3 "$dst")" ]] || fail "$backend: summary with top.smt2 mended: $out"
