@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <set>
@@ -220,6 +221,51 @@ TEST(Run, TheClockSeedSaidRepeatsTheRun) {
   settings off;
   off.no_scramble = true;
   EXPECT_EQ(clock_seed_note(off), "");
+}
+
+TEST(Run, AnswersAskedForAfterAQueryAreWrittenAtOnce) {
+  // A driver waits for the answers after a query before it sends more.
+  const std::string head =
+      "(set-option :produce-models true)(declare-fun a () Int)(declare-fun b () Int)(declare-fun p () Bool)"
+      "(assert (! (< a b) :named n1))(assert (! (or p (= (+ a b) 3)) :named n2))(check-sat)";
+  // A use of a name whose annotation an earlier piece left out or lifted
+  // is an error: only with annotations kept as they are.
+  const std::string classic_answers = "(get-value (a b))(get-unsat-core)(get-assignment)";
+  const std::string name_answer = "(get-value (n1))";
+  const std::string full_answers = "(get-model)(echo \"next\")(get-option :produce-models)";
+  const std::string rest = "(assert (! (distinct a b 7) :named n3))(push 1)(assert (> (* 2 a) b))(check-sat)(exit)";
+  for (bool full : {false, true}) {
+    for (notation format : {notation::prolog, notation::smt2}) {
+      for (int set = 0; set < 5; ++set) {
+        settings options;
+        options.seed_value = 11;
+        options.seed_given = true;
+        options.full_syntax = full;
+        options.format = format;
+        options.sort_commands = set == 1;
+        options.scramble_named_annot = set == 2;
+        options.keep_annotations = set != 3;
+        options.lift_named_annot = set == 4;
+        std::string answers = full ? full_answers : classic_answers;
+        if (set < 3) answers += name_answer;
+        std::string script = head;
+        script.append(answers).append(rest);
+        SCOPED_TRACE(script + " with option set " + std::to_string(set) + (format == notation::smt2 ? " in smt2" : ""));
+        std::string whole = run_on(script, options);
+        piped_run program(options);
+        program.send(head + answers);
+        int lines = 10 + (set < 3 ? 1 : 0);
+        std::string first = program.receive_lines(lines);
+        // The same bytes as the run that reads all at once.
+        EXPECT_EQ(first, whole.substr(0, first.size()));
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), lines) << first;
+        program.send(rest);
+        program.close_input();
+        EXPECT_EQ(first + program.receive_lines(4), whole);
+        EXPECT_EQ(program.status(), 0);
+      }
+    }
+  }
 }
 
 TEST(Run, EveryNameIsDefinedBeforeItIsUsed) {
