@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/core_names.h"
+#include "driver/stop_signals.h"
 #include "driver/unfold.h"
 #include "model/fail.h"
 #include "model/output.h"
@@ -160,7 +161,8 @@ int run(const settings& options, int input, int output_fd, int notes) {
     } else if (!written_at_once(c.word) || defines) {
       only_at_once = false;
     } else if (only_at_once && !options.unfold) {
-      unplaced |= (c.flags & command::has_marks) || ((c.flags & command::in_tree) && holds_unplaced_name(state, c.start));
+      unplaced |=
+          (c.flags & command::has_marks) || ((c.flags & command::in_tree) && holds_unplaced_name(state, c.start));
       // The answer a solver gives to it is awaited: it is written now, as
       // a piece of its own that draws nothing (no stretch to shuffle, no
       // generated name to place), and so changes no byte of the run.
@@ -169,10 +171,15 @@ int run(const settings& options, int input, int output_fd, int notes) {
   }
 
   if (options.unfold) {
+    stop_signals stopped(out);
     print_unfolded(state, lines, core);
-  } else if (!state.commands.entries.empty()) {
-    print_scrambled(state, lines);
+    if (options.create_core) {
+      if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
+    }
+    stopped.flush_last();
+    return 0;
   }
+  if (!state.commands.entries.empty()) print_scrambled(state, lines);
   if (options.create_core) {
     if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
   }
