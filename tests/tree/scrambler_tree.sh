@@ -272,6 +272,31 @@ if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to dat
 fi
 [[ ! -s dst-clean/scrambler-tree.log ]] || fail "a tree without refusals has a log: $(cat dst-clean/scrambler-tree.log)"
 
+# Endings in any case; .smt2.zst read through zstd.
+mkdir -p endings/sub
+printf '%s' "$script_a" >endings/UPPER.SMT2
+printf '%s' "$script_b" | gzip >endings/sub/mixed.Smt2.Gz
+printf '%s' "$script_c" | xz >endings/sub/caps.SMT2.XZ
+endings=(UPPER.pl:"$script_a" sub/mixed.pl:"$script_b" sub/caps.pl:"$script_c")
+if command -v zstd >/dev/null 2>&1; then
+  printf '%s' "$script_c" | zstd -q >endings/sub/z.smt2.zst
+  printf 'not zstd data\n' >endings/sub/bad.smt2.ZST
+  endings+=(sub/z.pl:"$script_c")
+else
+  echo "zstd is not installed: .smt2.zst scripts are not checked"
+fi
+run_tree endings dst-endings -seed 7
+for entry in "${endings[@]}"; do
+  if ! cmp -s <(printf '%s' "${entry#*:}" | "$scrambler" -seed 7) "dst-endings/${entry%%:*}"; then
+    fail "dst-endings/${entry%%:*} differs from scrambler -seed 7 on its script"
+  fi
+done
+if command -v zstd >/dev/null 2>&1; then
+  if ((status != 1)) || ! grep -q "^endings/sub/bad.smt2.ZST: zstd -dc exit 1: " dst-endings/scrambler-tree.log; then
+    fail "a bad .smt2.zst file: status $status, log: $(cat dst-endings/scrambler-tree.log)"
+  fi
+fi
+
 # Without -seed the program says on standard error which seed it took
 # from the clock; the log gives the error, not that note.
 mkdir -p unseeded
