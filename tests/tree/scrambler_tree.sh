@@ -272,6 +272,30 @@ if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to dat
 fi
 [[ ! -s dst-clean/scrambler-tree.log ]] || fail "a tree without refusals has a log: $(cat dst-clean/scrambler-tree.log)"
 
+# Links that loop or lead nowhere are files not run, logged; the rest of
+# the tree is done. A link to a folder is not followed.
+mkdir -p links/sub links/folder.smt2
+printf '%s' "$script_a" >links/sub/real.smt2
+ln -s real.smt2 links/sub/alias.smt2
+ln -s loop-b.smt2 links/sub/loop-a.smt2
+ln -s loop-a.smt2 links/sub/loop-b.smt2
+ln -s self.smt2 links/self.smt2
+ln -s nowhere.smt2 links/dangling.smt2
+ln -s folder.smt2 links/folder-link.smt2
+run_tree links dst-links -seed 7
+want_log=$(printf '%s\n' "links/dangling.smt2: not run: it is a symbolic link to nothing: nowhere.smt2" \
+  "links/self.smt2: not run: it is a symbolic link that loops" \
+  "links/sub/loop-a.smt2: not run: it is a symbolic link that loops" \
+  "links/sub/loop-b.smt2: not run: it is a symbolic link that loops")
+if ((status != 1)) || [[ -n $err || $(cat dst-links/scrambler-tree.log) != "$want_log" ]]; then
+  fail "links that loop or lead nowhere: status $status, stderr '$err', log: $(cat dst-links/scrambler-tree.log)"
+fi
+[[ $out == "scrambler-tree: 2 of 6 files done (0 up to date), 4 refused; log: dst-links/scrambler-tree.log" ]] ||
+  fail "links: summary line: $out"
+if ! cmp -s dst-links/sub/real.pl dst-links/sub/alias.pl || [[ ! -s dst-links/sub/real.pl ]]; then
+  fail "links: the files were not done"
+fi
+
 # Endings in any case; .smt2.zst read through zstd.
 mkdir -p endings/sub
 printf '%s' "$script_a" >endings/UPPER.SMT2
