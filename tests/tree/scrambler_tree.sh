@@ -228,11 +228,50 @@ check_backend() {
   unset SCRAMBLER_TREE_BACKEND
 }
 
+# A plain kill of a run ends its jobs and the programs they run, and
+# leaves no staging or scratch folder: here the program is a stand-in that
+# notes its process id and waits to be killed.
+mkdir -p slow/a slow/b bin-slow
+for i in 1 2 3 4 5 6; do printf '(check-sat)' >"slow/a/s$i.smt2"; printf '(check-sat)' >"slow/b/s$i.smt2"; done
+cat >bin-slow/scrambler <<'EOF'
+#!/bin/bash
+# Ends at once on an empty script (the check of the options), else waits.
+if IFS= read -r -n 1 _; then
+  echo $$ >>"$SLOW_PIDS"
+  exec sleep 30
+fi
+EOF
+chmod +x bin-slow/scrambler
+check_kill() {
+  local backend=$1 dst=dst-killed-$1 pid i pids left
+  export SLOW_PIDS=$work/pids-$backend
+  : >"$SLOW_PIDS"
+  SCRAMBLER=$work/bin-slow/scrambler SCRAMBLER_TREE_BACKEND=$backend "$tree_script" -j 3 slow "$dst" >/dev/null 2>&1 &
+  pid=$!
+  for ((i = 0; i < 500 && $(wc -l <"$SLOW_PIDS") < 3; i++)); do sleep 0.02; done
+  ((i < 500)) || fail "$backend: the jobs of the slow run did not start"
+  kill "$pid"
+  status=0
+  wait "$pid" || status=$?
+  ((status == 143)) || fail "$backend: a killed run ends with status $status, not 143"
+  mapfile -t pids <"$SLOW_PIDS"
+  for i in "${pids[@]}"; do
+    if kill -0 "$i" 2>/dev/null; then
+      fail "$backend: the program the killed run started goes on (process $i)"
+      kill "$i"
+    fi
+  done
+  left=$(find "$dst" -name '.scrambler-tree.*' ! -name .scrambler-tree.lock)
+  [[ -z $left ]] || fail "$backend: a killed run left: $left"
+}
+
 check_backend xargs
+check_kill xargs
 echo "xargs back end checked"
 parallel_missing=''
 if parallel --version </dev/null 2>/dev/null | grep -q '^GNU parallel'; then
   check_backend parallel
+  check_kill parallel
   echo "GNU parallel back end checked"
 else
   parallel_missing=1
@@ -328,6 +367,20 @@ cp src/bad/broken.smt2 src/top.smt2 unseeded/
 run_tree unseeded dst-unseeded
 [[ $(cat dst-unseeded/scrambler-tree.log) == "unseeded/broken.smt2: exit 1: ERROR: syntax error"* ]] ||
   fail "the log of a run without -seed: $(cat dst-unseeded/scrambler-tree.log)"
+
+# Staging and scratch folders that killed runs left are removed when they
+# are of this host and their process is gone; the others stay.
+mkdir -p dst-left/sub
+sleep 0 &
+gone=$!
+wait "$gone"
+left_gone=("dst-left/sub/.scrambler-tree.$HOSTNAME.$gone.0.tmp/new" "dst-left/.scrambler-tree.$HOSTNAME.$gone.run")
+left_kept=("dst-left/sub/.scrambler-tree.$HOSTNAME.$$.1.tmp" "dst-left/sub/.scrambler-tree.elsewhere.$gone.0.tmp")
+mkdir -p "${left_gone[@]}" "${left_kept[@]}"
+run_tree clean dst-left -seed 7
+((status == 0)) || fail "a run over what killed runs left: status $status"
+for dir in "${left_gone[@]%/new}"; do [[ ! -e $dir ]] || fail "left behind by a killed run and not removed: $dir"; done
+for dir in "${left_kept[@]}"; do [[ -d $dir ]] || fail "removed though its process may run: $dir"; done
 
 # DST_DIR inside SRC_DIR is not searched: the SMT-LIB outputs of the first
 # run are not taken for scripts by the second.
