@@ -112,7 +112,7 @@ check_outputs() {
   want_files=$(
     {
       for rel in "${good[@]}"; do printf '%s\0' "./$(stem "$rel")$ext"; done
-      printf '%s\0' ./nested ./nested/deeper "./with blanks" ./-dir ./scrambler-tree.log
+      printf '%s\0' ./nested ./nested/deeper "./with blanks" ./-dir ./scrambler-tree.log ./.scrambler-tree.lock
     } | LC_ALL=C sort -z | tr '\n\0' '?\n'
   )
   if [[ $(listing "$dst") != "$want_files" ]]; then
@@ -127,7 +127,7 @@ check_outputs() {
 }
 
 # Modification times of every file under $1 but the log, one a line.
-times_of() { find "$1" -type f ! -name scrambler-tree.log -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'; }
+times_of() { find "$1" -type f ! -name scrambler-tree.log ! -name .scrambler-tree.lock -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'; }
 
 summary() { echo "scrambler-tree: $1 of $found files done ($2 up to date), $3 refused; log: $4/scrambler-tree.log"; }
 
@@ -209,8 +209,8 @@ check_backend() {
       if ! diff -r "$dir" "$dst-unfold/$name" >/dev/null; then fail "$backend: --unfold ($pass) query files of $name differ"; fi
     done
   done
-  if [[ -n $(find "$dst-unfold" -name '.*') ]]; then
-    fail "$backend: left in $dst-unfold: $(find "$dst-unfold" -name '.*')"
+  if [[ -n $(find "$dst-unfold" -name '.*' ! -path "$dst-unfold/.scrambler-tree.lock") ]]; then
+    fail "$backend: left in $dst-unfold: $(find "$dst-unfold" -name '.*' ! -path "$dst-unfold/.scrambler-tree.lock")"
   fi
 
   # A script done once and refused later loses its output.
@@ -367,6 +367,22 @@ cp src/bad/broken.smt2 src/top.smt2 unseeded/
 run_tree unseeded dst-unseeded
 [[ $(cat dst-unseeded/scrambler-tree.log) == "unseeded/broken.smt2: exit 1: ERROR: syntax error"* ]] ||
   fail "the log of a run without -seed: $(cat dst-unseeded/scrambler-tree.log)"
+
+# Two runs into one DST_DIR at once: the second is refused, with one line
+# and status 2, and writes nothing.
+mkdir -p dst-locked
+(
+  exec {held}>>dst-locked/.scrambler-tree.lock
+  flock "$held"
+  run_tree clean dst-locked -seed 7
+  want="scrambler-tree: another run is writing into DST_DIR: dst-locked; run again once it has ended"
+  if ((status != 2)) || [[ -n $out || $err != "$want" ]]; then
+    fail "a second run at once: status $status, '$out', '$err'"
+  fi
+  [[ $(listing dst-locked) == ./.scrambler-tree.lock ]] || fail "a second run at once wrote: $(listing dst-locked)"
+)
+run_tree clean dst-locked -seed 7
+((status == 0)) || fail "a run once the lock is free: status $status, $err"
 
 # Staging and scratch folders that killed runs left are removed when they
 # are of this host and their process is gone; the others stay.
