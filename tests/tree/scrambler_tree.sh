@@ -368,6 +368,41 @@ run_tree unseeded dst-unseeded
 [[ $(cat dst-unseeded/scrambler-tree.log) == "unseeded/broken.smt2: exit 1: ERROR: syntax error"* ]] ||
   fail "the log of a run without -seed: $(cat dst-unseeded/scrambler-tree.log)"
 
+# A write into DST_DIR that fails (a full disk, here as a stand-in for the
+# program says) stops the run: the files not tried are logged, the summary
+# comes, and the status is 1.
+mkdir -p full/a bin-full
+for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"full/a/$i.smt2"; done
+printf '; FULL\n' >>full/a/3.smt2
+cat >bin-full/scrambler <<'EOF'
+#!/bin/bash
+# No command substitution takes the input: bash would say "Terminated"
+# when the run stops this job.
+copy=$(mktemp)
+exec 3<"$copy"
+rm -f -- "$copy"
+cat >/dev/fd/3
+if grep -q FULL /dev/fd/3; then
+  echo "ERROR writing output: No space left on device" >&2
+  exit 1
+fi
+exec "$REAL_SCRAMBLER" "$@" </dev/fd/3
+EOF
+chmod +x bin-full/scrambler
+REAL_SCRAMBLER=$scrambler SCRAMBLER=$work/bin-full/scrambler SCRAMBLER_TREE_BACKEND=xargs run_tree -j 1 full dst-full -seed 7
+want_log=$(
+  echo "full/a/3.smt2: exit 1: ERROR writing output: No space left on device"
+  for i in 4 5 6; do
+    echo "full/a/$i.smt2: not run: the run stopped, as a write into DST_DIR failed: ERROR writing output: No space left on device"
+  done
+)
+if ((status != 1)) || [[ $out != "scrambler-tree: 2 of 6 files done (0 up to date), 4 refused; log: dst-full/scrambler-tree.log" ]] ||
+  [[ $err != "scrambler-tree: a write into DST_DIR failed, so the run stopped: ERROR writing output: No space left on device" ]] ||
+  [[ $(cat dst-full/scrambler-tree.log) != "$want_log" ]]; then
+  fail "a write failure: status $status, '$out', '$err', log: $(cat dst-full/scrambler-tree.log)"
+fi
+[[ -s dst-full/a/1.pl && -s dst-full/a/2.pl && ! -e dst-full/a/4.pl ]] || fail "a write failure: outputs: $(listing dst-full)"
+
 # Two runs into one DST_DIR at once: the second is refused, with one line
 # and status 2, and writes nothing.
 mkdir -p dst-locked
