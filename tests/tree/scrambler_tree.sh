@@ -403,6 +403,35 @@ if ((status != 1)) || [[ $out != "scrambler-tree: 2 of 6 files done (0 up to dat
 fi
 [[ -s dst-full/a/1.pl && -s dst-full/a/2.pl && ! -e dst-full/a/4.pl ]] || fail "a write failure: outputs: $(listing dst-full)"
 
+# --list prints the files a run would take and writes nothing; outputs
+# whose script is gone are stale, and --delete-stale removes them.
+mkdir -p listed/sub
+printf '%s' "$script_a" >listed/a.smt2
+printf '%s' "$script_b" >listed/sub/b.smt2
+printf '%s' "$script_c" >$'listed/new\nline.smt2'
+run_tree --list listed dst-listed -seed 7
+[[ $status == 0 && $out == $'a.smt2\nnew\nline.smt2\nsub/b.smt2' && ! -e dst-listed ]] ||
+  fail "--list: status $status, '$out', $(ls -d dst-listed 2>&1)"
+"$tree_script" -0 --list listed dst-listed -seed 7 >listed.out
+[[ $(tr '\0' '|' <listed.out) == $'a.smt2|new\nline.smt2|sub/b.smt2|' && ! -e dst-listed ]] ||
+  fail "--list -0: $(od -c listed.out | head -3)"
+run_tree listed dst-listed -seed 7
+run_tree --list listed dst-listed -seed 7
+[[ $status == 0 && -z $out ]] || fail "--list after a run: status $status, '$out'"
+run_tree --list --force listed dst-listed -seed 7
+[[ $(wc -l <stdout) == 4 ]] || fail "--list --force: '$out'"
+rm listed/sub/b.smt2
+run_tree listed dst-listed -seed 7
+if ((status != 0)) || [[ $out != "scrambler-tree: 2 of 2 files done (2 up to date), 0 refused, 1 stale; log: dst-listed/scrambler-tree.log" ]] ||
+  [[ $(cat dst-listed/scrambler-tree.log) != "dst-listed/sub/b.pl: stale: no script under listed has this output any more" ]] ||
+  [[ ! -e dst-listed/sub/b.pl ]]; then
+  fail "a stale output: status $status, '$out', log: $(cat dst-listed/scrambler-tree.log)"
+fi
+run_tree --delete-stale listed dst-listed -seed 7
+if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); log: "* || -e dst-listed/sub ]]; then
+  fail "--delete-stale: status $status, '$out', $(listing dst-listed)"
+fi
+
 # Two runs into one DST_DIR at once: the second is refused, with one line
 # and status 2, and writes nothing.
 mkdir -p dst-locked
