@@ -1,7 +1,11 @@
 #include "driver/core_names.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -14,6 +18,13 @@ namespace scrambler {
 namespace {
 
 bool is_blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// A piece of the file for a message: up to `most` bytes, on one line.
+std::string shown(std::string_view text, size_t most = 40) {
+  std::string cut;
+  for (char c : text.substr(0, most)) cut += c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+  return text.size() > most ? cut + "..." : cut;
+}
 
 bool is_simple_symbol(std::string_view text) {
   if (text.empty() || (text[0] >= '0' && text[0] <= '9')) return false;
@@ -37,6 +48,9 @@ class names_text {
     while (!at_end() && !is_blank(peek())) ++at_;
     return std::string_view(text_).substr(from, at_ - from);
   }
+  // What was wrong when a reading below gave false.
+  std::string why;
+
   // Passes over a parenthesised text that starts here, strings and quoted
   // symbols included; false when it is not closed.
   bool skip_group() {
@@ -45,7 +59,7 @@ class names_text {
       char c = text_[at_++];
       if (c == '"' || c == '|') {
         size_t close = text_.find(c, at_);
-        if (close == std::string::npos) return false;
+        if (close == std::string::npos) return unclosed(c);
         at_ = close + 1;
       } else if (c == '(') {
         ++depth;
@@ -53,7 +67,7 @@ class names_text {
         return true;
       }
     }
-    return false;
+    return unclosed('(');
   }
   // The names of a core, after its "(": false when one is no symbol.
   bool core(std::vector<std::string>& names) {
@@ -72,18 +86,35 @@ class names_text {
       size_t from = at_;
       if (c == '|') {
         size_t close = text_.find('|', at_ + 1);
-        if (close == std::string::npos) return false;
+        if (close == std::string::npos) return unclosed('|');
         at_ = close + 1;
       } else {
         while (!at_end() && !is_blank(peek()) && peek() != '(' && peek() != ')') ++at_;
-        if (!is_simple_symbol(std::string_view(text_).substr(from, at_ - from))) return false;
+        if (!is_simple_symbol(std::string_view(text_).substr(from, at_ - from))) return no_symbol(from, names);
       }
-      if (!at_end() && !is_blank(peek()) && peek() != '(' && peek() != ')') return false;  // |a|b
+      if (!at_end() && !is_blank(peek()) && peek() != '(' && peek() != ')') return no_symbol(from, names);  // |a|b
       names.emplace_back(text_, from, at_ - from);
     }
   }
 
  private:
+  bool unclosed(char c) {
+    why = std::string("a ") + c + " is not closed";
+    return false;
+  }
+  // The word of the core from `from` on is no name, after `names`: when
+  // they are "error", a solver's error stands in place of the core.
+  bool no_symbol(size_t from, const std::vector<std::string>& names) {
+    std::string_view rest = std::string_view(text_).substr(from);
+    if (names.size() == 1 && names[0] == "error") {
+      std::string_view error = std::string_view(text_).substr(text_.rfind("error", from));
+      why = "a solver's error where the core should be: (" + shown(error.substr(0, error.find(')') + 1), 100);
+    } else {
+      why = shown(rest.substr(0, rest.find_first_of(" \t\r\n()", 1))) + " in the core is no symbol";
+    }
+    return false;
+  }
+
   std::string text_;
   size_t at_ = 0;
 };
@@ -103,9 +134,13 @@ std::string simple_form(std::string_view name) {
   return std::string(name);
 }
 
-bool parse_names(std::istream& src, std::vector<core_answer>& answers) {
+bool parse_names(std::istream& src, std::vector<core_answer>& answers, std::string* reason) {
   names_text text{std::string(std::istreambuf_iterator<char>(src), std::istreambuf_iterator<char>())};
   std::vector<core_answer> read;
+  auto refuse = [&](std::string why) {
+    if (reason != nullptr) *reason = std::move(why);
+    return false;
+  };
   for (;;) {
     text.skip_blanks();
     if (text.at_end()) break;
@@ -114,21 +149,23 @@ bool parse_names(std::istream& src, std::vector<core_answer>& answers) {
     answer.said = word;
     if (word == "unsat") {
       text.skip_blanks();
-      if (text.at_end() || text.peek() != '(') return false;
+      if (text.at_end()) return refuse("no ( follows unsat");
+      if (text.peek() != '(') return refuse("unsat is followed by " + shown(text.word()) + ", not by (");
       text.skip();
-      if (!text.core(answer.names)) return false;
+      if (!text.core(answer.names)) return refuse(text.why);
       sort_once(answer.names);
     } else if (word != "sat" && word != "unknown") {
-      if (read.empty()) return false;
+      if (read.empty()) return refuse("it does not start with unsat but with " + shown(word));
       break;  // the rest is no answer
     }
     read.push_back(std::move(answer));
     // What a solver says about the query besides (no core after sat, say).
     for (text.skip_blanks(); !text.at_end() && text.peek() == '('; text.skip_blanks()) {
-      if (!text.skip_group()) return false;
+      if (!text.skip_group()) return refuse(text.why);
     }
   }
-  if (read.empty() || (read.size() == 1 && !read[0].unsat())) return false;
+  if (read.empty()) return refuse("it is empty");
+  if (read.size() == 1 && !read[0].unsat()) return refuse("it answers " + read[0].said + ", which gives no core");
   answers.insert(answers.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
   return true;
 }
@@ -157,9 +194,19 @@ std::string names_summary(const std::vector<core_answer>& answers, notation form
 
 bool load_core_names(const settings& options, core_filter& filter, output& out) {
   std::string error = "ERROR in parsing core names from " + options.core_file;
-  std::ifstream src(options.core_file);
-  if (!src || !parse_names(src, filter.answers)) {
-    out.write(error + "\n");
+  std::string reason;
+  struct stat file;
+  if (::stat(options.core_file.c_str(), &file) != 0) {
+    reason = errno == ENOENT ? "no such file" : std::strerror(errno);
+  } else if (S_ISDIR(file.st_mode)) {
+    reason = "it is a folder, not a file";
+  } else if (std::ifstream src(options.core_file); !src) {
+    reason = std::string("it cannot be read: ") + std::strerror(errno);
+  } else if (!parse_names(src, filter.answers, &reason) && reason.empty()) {
+    reason = "it is malformed";
+  }
+  if (!reason.empty()) {
+    out.write(error + ": " + reason + "\n");
     return false;
   }
   if (filter.answers.size() > 1 && !options.unfold) {

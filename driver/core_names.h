@@ -40,8 +40,8 @@ struct core_answer {
 // of check-sat-assuming) is no name. After the last answer, parenthesised
 // text is passed over and anything else ends the file. A file of one
 // answer must be unsat. Returns false, having added nothing, if the text
-// has another form.
-bool parse_names(std::istream& src, std::vector<core_answer>& answers);
+// has another form, and says what is wrong in `reason` when it is given.
+bool parse_names(std::istream& src, std::vector<core_answer>& answers, std::string* reason = nullptr);
 
 // The summary written before the script: for one answer ";; parsed N
 // names: ..." (the names sorted, a line break in a name shown as a blank),
@@ -64,8 +64,7 @@ struct core_filter {
 
 // Opens the names file of the settings and reads it into `filter`, writing
 // the summary to `out`; on failure writes "ERROR in parsing core names from
-// " and the file name (and, for a file of several answers without -unfold,
-// the reason) to `out` and returns false.
+// " and the file name, ": " and the reason to `out` and returns false.
 bool load_core_names(const settings& options, core_filter& filter, output& out);
 
 // The name of the assertion `root` for the core filter, in simple form: the

@@ -14,7 +14,7 @@ TEST(CoreNames, FormsOfTheNamesFile) {
   struct {
     std::string text;
     bool accepted;
-    std::string summary;
+    std::string summary;  // or why the file is refused
   } cases[] = {
       {"unsat\n(c b a c)\n", true, ";; parsed 3 names: a b c\n"},
       {"unsat ( a b c )", true, ";; parsed 3 names: a b c\n"},
@@ -32,28 +32,33 @@ TEST(CoreNames, FormsOfTheNamesFile) {
       {"sat\n(error \"line 6 column 15: unsat core is not available\")\nunsat\n(a |b c|)\nunknown\n", true,
        ";; query 1: sat, nothing cut\n;; query 2: parsed 2 names: a |b c|\n;; query 3: unknown, nothing cut\n"},
       {"unsat (a)\nunsat\n(\nb\n)\n", true, ";; query 1: parsed 1 names: a\n;; query 2: parsed 1 names: b\n"},
-      {"unsat(a)", false, ""},
-      {"", false, ""},
-      {"sat", false, ""},
-      {"sat (a)", false, ""},
-      {"UNSAT (a)", false, ""},
-      {"unsat x (a)", false, ""},
-      {"unsat", false, ""},
+      {"unsat(a)", false, "it does not start with unsat but with unsat(a)"},
+      {"", false, "it is empty"},
+      {"sat", false, "it answers sat, which gives no core"},
+      {"sat (a)", false, "it answers sat, which gives no core"},
+      {"UNSAT (a)", false, "it does not start with unsat but with UNSAT"},
+      {"unsat x (a)", false, "unsat is followed by x, not by ("},
+      {"unsat", false, "no ( follows unsat"},
       // Words that are no symbols: a solver's error where a core should be.
-      {"unsat\n(error \"line 5 column 15: unsat core construction is not enabled\")\n", false, ""},
-      {"unsat (a \"s\")", false, ""},
-      {"unsat (x|a b|y)", false, ""},
-      {"unsat (|a|b)", false, ""},
-      {"unsat (a |b c)", false, ""},
-      {"unsat (1a)", false, ""},
+      {"unsat\n(error \"line 5 column 15: unsat core construction is not enabled\")\n", false,
+       "a solver's error where the core should be: (error \"line 5 column 15: unsat core construction is not "
+       "enabled\")"},
+      {"unsat (a \"s\")", false, "\"s\" in the core is no symbol"},
+      {"unsat (x|a b|y)", false, "x|a in the core is no symbol"},
+      {"unsat (|a|b)", false, "|a|b in the core is no symbol"},
+      {"unsat (a |b c)", false, "a | is not closed"},
+      {"unsat (1a)", false, "1a in the core is no symbol"},
+      {"unsat (a (not p", false, "a ( is not closed"},
+      {"sat (error \"no core)\nunsat (a)", false, "a \" is not closed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("names file: " + c.text);
     std::istringstream src(c.text);
     std::vector<core_answer> answers;
-    bool accepted = parse_names(src, answers);
+    std::string reason;
+    bool accepted = parse_names(src, answers, &reason);
     EXPECT_EQ(accepted, c.accepted);
-    EXPECT_EQ(accepted ? names_summary(answers, notation::smt2) : "", c.summary);
+    EXPECT_EQ(accepted ? names_summary(answers, notation::smt2) : reason, c.summary);
     if (!accepted) {
       EXPECT_TRUE(answers.empty());
     }

@@ -1,3 +1,5 @@
+#include <climits>
+#include <cstdio>
 #include <ctime>
 
 #include "driver/run.h"
@@ -5,7 +7,11 @@
 
 int main(int argc, char** argv) {
   scrambler::settings options;
-  options.seed_value = static_cast<int>(std::time(nullptr));
+  // The time in seconds, kept above 0 and within an int (beyond 2038), so
+  // that the -seed the note below gives repeats the run.
+  options.seed_value = static_cast<int>(std::time(nullptr) % INT_MAX);
+  if (options.seed_value == 0) options.seed_value = 1;
   if (!scrambler::parse_options(argc, argv, options)) return 1;
+  std::fputs(scrambler::clock_seed_note(options).c_str(), stderr);
   return scrambler::run(options);
 }

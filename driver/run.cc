@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/core_names.h"
+#include "driver/stop_signals.h"
 #include "driver/symbol_map.h"
 #include "driver/unfold.h"
 #include "model/fail.h"
@@ -33,6 +34,44 @@ void forget_unneeded_symbols(run_state& state, size_t& next) {
   next = 2 * state.pool.held() + (size_t{1} << 16);
 }
 
+// Whether a solver answers the command (or, for exit, acts on it) at once,
+// so that a driver in front of it waits for that before it sends more. None
+// of them draws, and each keeps its place under -sort.
+bool written_at_once(symbol_id w) {
+  switch (w) {
+    case word::get_assertions:
+    case word::get_assignment:
+    case word::get_model:
+    case word::get_option:
+    case word::get_proof:
+    case word::get_unsat_assumptions:
+    case word::get_unsat_core:
+    case word::get_value:
+    case word::echo:
+    case word::exit: return true;
+    default: return false;
+  }
+}
+
+// Whether writing the tree at `root` would write a generated name (x1, x2,
+// ...) that the permutation has not placed yet.
+bool holds_unplaced_name(const run_state& state, node_index root) {
+  std::vector<node_index> todo{root};
+  while (!todo.empty()) {
+    const node& n = state.trees[todo.back()];
+    todo.pop_back();
+    if (n.literal) continue;
+    symbol_id id = n.symbol;
+    if (is_use(id)) {  // written under its replacement, as the printer does
+      const definition& d = state.names.def(definition_of(id));
+      id = d.replacement != word::none ? d.replacement : state.names.spelling(id);
+    }
+    if (state.pool.generated_number(id) > state.names.placed()) return true;
+    for (uint32_t i = 0; i < n.children(); ++i) todo.push_back(n.first + i);
+  }
+  return false;
+}
+
 // Points the out-of-memory handler at this run's output while it lasts,
 // however it ends.
 struct out_of_memory_scope {
@@ -42,7 +81,7 @@ struct out_of_memory_scope {
 
 }  // namespace
 
-int run(const settings& options, int input, int output_fd) {
+int run(const settings& options, int input, int output_fd, int notes) {
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
@@ -52,7 +91,7 @@ int run(const settings& options, int input, int output_fd) {
     return 1;
   }
 
-  scanner in(input, state.pool, out, options.full_syntax);
+  scanner in(input, state.pool, out, options.full_syntax, notes);
   parser reader(state, in);
   printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,
@@ -71,6 +110,10 @@ int run(const settings& options, int input, int output_fd) {
   // does not need the room, and the compact form costs a pass to write out.
   constexpr size_t compact_from = size_t{8} << 20;
   size_t next_forgetting = size_t{1} << 16;
+  // Whether the commands held since the last piece are all written at once,
+  // and whether one of them writes a generated name not placed yet.
+  bool only_at_once = true;
+  bool unplaced = false;
   big_vector<name_event>& events = state.commands.name_events;
   for (;;) {
     tree_store::mark before = state.trees.here();
@@ -117,14 +160,30 @@ int run(const settings& options, int input, int output_fd) {
       print_scrambled(state, lines);
       state.names.recycle_definitions();
       forget_unneeded_symbols(state, next_forgetting);
+      only_at_once = true;
+      unplaced = false;
+    } else if (!written_at_once(c.word) || defines) {
+      only_at_once = false;
+    } else if (only_at_once && !options.unfold) {
+      unplaced |=
+          (c.flags & command::has_marks) || ((c.flags & command::in_tree) && holds_unplaced_name(state, c.start));
+      // The answer a solver gives to it is awaited: it is written now, as
+      // a piece of its own that draws nothing (no stretch to shuffle, no
+      // generated name to place), and so changes no byte of the run.
+      if (!unplaced) print_scrambled(state, lines, false);
     }
   }
 
   if (options.unfold) {
+    stop_signals stopped(out);
     print_unfolded(state, lines, core);
-  } else if (!state.commands.entries.empty()) {
-    print_scrambled(state, lines);
+    if (options.create_core) {
+      if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
+    }
+    stopped.flush_last();
+    return 0;
   }
+  if (!state.commands.entries.empty()) print_scrambled(state, lines);
   if (options.create_core) {
     if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
   }

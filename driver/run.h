@@ -9,9 +9,10 @@ namespace scrambler {
 
 // Reads the script on standard input command by command and writes it to
 // standard output, one piece per check-sat and a last piece at the end (or
-// the query files, when unfolding). Returns the exit status. (Tests and the
-// fuzzer give other files for the two.)
-int run(const settings& options, int input = STDIN_FILENO, int output = STDOUT_FILENO);
+// the query files, when unfolding); notes on what was skipped go to
+// `notes`. Returns the exit status. (Tests and the fuzzer give other files
+// for the three.)
+int run(const settings& options, int input = STDIN_FILENO, int output = STDOUT_FILENO, int notes = STDERR_FILENO);
 
 }  // namespace scrambler
 

@@ -1,14 +1,18 @@
 #include "driver/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <set>
 #include <string>
+
+#include "driver/settings.h"
 
 namespace scrambler {
 namespace {
@@ -104,12 +108,13 @@ TEST(Run, EachPieceIsWrittenWithoutWaitingForMoreInput) {
   EXPECT_EQ(program.receive_lines(4),
             "['set-logic','QF_LIA'].\n['declare-fun','x',[],'Int'].\n['assert',['>','x','0']].\n['check-sat'].\n");
   program.send(" (< x 5))\n[ (check-sat)\n");
-  // The echoed byte was read before the piece was complete, so it comes first.
-  EXPECT_EQ(program.receive_lines(2), "[['assert',['<','x','5']].\n['check-sat'].\n");
+  // A byte that begins no token is left out, and said where it stands.
+  EXPECT_EQ(program.receive_lines(2), "['assert',['<','x','5']].\n['check-sat'].\n");
   program.send("(exit)");
   program.close_input();
   EXPECT_EQ(program.receive_lines(1), "['exit'].\n");
   EXPECT_EQ(program.status(), 0);
+  EXPECT_EQ(program.errors(), "scrambler: skipped 1 byte that begins no token at line 2, column 1: [\n");
 }
 
 TEST(Run, CheckSatAssumingEndsAPieceToo) {
@@ -133,7 +138,8 @@ TEST(Run, AnErrorComesAfterThePiecesBeforeIt) {
   EXPECT_EQ(program.receive_lines(2), "['assert','p'].\n['check-sat'].\n");
   program.send("(assert q)(get-model)");
   EXPECT_EQ(program.status(), 1);
-  EXPECT_EQ(program.errors(), "ERROR: syntax error\n");
+  EXPECT_EQ(program.errors(),
+            "ERROR: syntax error at line 1, column 33: unexpected 'get-model'; -full_syntax true reads it\n");
   EXPECT_EQ(program.receive_lines(1), "");
 }
 
@@ -155,6 +161,111 @@ std::string run_on(const std::string& script, const settings& options) {
   unlink(in_path);
   unlink(out_path);
   return written;
+}
+
+// Two megabytes of lines, then one that does not parse: the scanner has
+// dropped all but its last block when the error is found.
+std::string far_error_script() {
+  std::string script;
+  for (int i = 0; i < 200000; ++i) script += "(assert p)\n";
+  return script + "(assert p q)\n";
+}
+const char far_error_message[] = "ERROR: syntax error at line 200001, column 11: unexpected 'q'\n";
+
+TEST(Run, ASyntaxErrorFarIntoAPipeIsPlacedRight) {
+  settings options;
+  options.no_scramble = true;
+  piped_run program(options);
+  program.send(far_error_script());
+  program.close_input();
+  EXPECT_EQ(program.status(), 1);
+  EXPECT_EQ(program.errors(), far_error_message);
+}
+
+TEST(RunDeathTest, ASyntaxErrorFarIntoAFileIsPlacedRight) {
+  settings options;
+  options.no_scramble = true;
+  char in_path[] = "/tmp/scrambler_run_in_XXXXXX";
+  int in = mkstemp(in_path);
+  std::string script = far_error_script();
+  if (in < 0 || write(in, script.data(), script.size()) != static_cast<ssize_t>(script.size())) std::abort();
+  unlink(in_path);
+  // The input starts where the file's offset stands, not at its first byte.
+  lseek(in, 11, SEEK_SET);
+  std::string message = far_error_message;
+  message.replace(message.find("200001"), 6, "200000");
+  EXPECT_EXIT(run(options, in, open("/dev/null", O_WRONLY)), ::testing::ExitedWithCode(1), "^" + message + "$");
+  close(in);
+}
+
+TEST(Run, TheClockSeedSaidRepeatsTheRun) {
+  const std::string script =
+      "(declare-fun a () Int)(declare-fun b () Int)(declare-fun c () Int)"
+      "(assert (< a b))(assert (and (= a c) (> b c) (distinct a b c)))(assert (+ x1 x2 x3))(check-sat)";
+  settings clock;
+  clock.seed_value = 1798161217;  // as main takes it from the clock
+  std::string note = clock_seed_note(clock);
+  ASSERT_EQ(note, "scrambler: seeded from the clock with -seed 1798161217\n");
+  std::string given = note.substr(note.rfind(' ') + 1, note.size() - note.rfind(' ') - 2);
+  char program[] = "scrambler";
+  char seed[] = "-seed";
+  char* argv[] = {program, seed, given.data(), nullptr};
+  settings repeated;
+  ASSERT_TRUE(parse_options(3, argv, repeated));
+  EXPECT_EQ(clock_seed_note(repeated), "");
+  EXPECT_EQ(run_on(script, repeated), run_on(script, clock));
+  settings other = repeated;
+  other.seed_value = 1798161218;
+  EXPECT_NE(run_on(script, other), run_on(script, clock)) << "the script shows no seed";
+  // -seed 0 alone draws nothing from the clock either.
+  settings off;
+  off.no_scramble = true;
+  EXPECT_EQ(clock_seed_note(off), "");
+}
+
+TEST(Run, AnswersAskedForAfterAQueryAreWrittenAtOnce) {
+  // A driver waits for the answers after a query before it sends more.
+  const std::string head =
+      "(set-option :produce-models true)(declare-fun a () Int)(declare-fun b () Int)(declare-fun p () Bool)"
+      "(assert (! (< a b) :named n1))(assert (! (or p (= (+ a b) 3)) :named n2))(check-sat)";
+  // A use of a name whose annotation an earlier piece left out or lifted
+  // is an error: only with annotations kept as they are.
+  const std::string classic_answers = "(get-value (a b))(get-unsat-core)(get-assignment)";
+  const std::string name_answer = "(get-value (n1))";
+  const std::string full_answers = "(get-model)(echo \"next\")(get-option :produce-models)";
+  const std::string rest = "(assert (! (distinct a b 7) :named n3))(push 1)(assert (> (* 2 a) b))(check-sat)(exit)";
+  for (bool full : {false, true}) {
+    for (notation format : {notation::prolog, notation::smt2}) {
+      for (int set = 0; set < 5; ++set) {
+        settings options;
+        options.seed_value = 11;
+        options.seed_given = true;
+        options.full_syntax = full;
+        options.format = format;
+        options.sort_commands = set == 1;
+        options.scramble_named_annot = set == 2;
+        options.keep_annotations = set != 3;
+        options.lift_named_annot = set == 4;
+        std::string answers = full ? full_answers : classic_answers;
+        if (set < 3) answers += name_answer;
+        std::string script = head;
+        script.append(answers).append(rest);
+        SCOPED_TRACE(script + " with option set " + std::to_string(set) + (format == notation::smt2 ? " in smt2" : ""));
+        std::string whole = run_on(script, options);
+        piped_run program(options);
+        program.send(head + answers);
+        int lines = 10 + (set < 3 ? 1 : 0);
+        std::string first = program.receive_lines(lines);
+        // The same bytes as the run that reads all at once.
+        EXPECT_EQ(first, whole.substr(0, first.size()));
+        EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), lines) << first;
+        program.send(rest);
+        program.close_input();
+        EXPECT_EQ(first + program.receive_lines(4), whole);
+        EXPECT_EQ(program.status(), 0);
+      }
+    }
+  }
 }
 
 TEST(Run, EveryNameIsDefinedBeforeItIsUsed) {

@@ -9,27 +9,35 @@
 namespace scrambler {
 namespace {
 
-TEST(Settings, LeadingIntegerIsReadLikeAStreamExtraction) {
+TEST(Settings, ANumberIsAWholeDecimalNumeral) {
   struct {
     std::string text;
     std::optional<int> expected;
   } cases[] = {
       {"12", 12},
-      {"  7x", 7},
-      {"0x10", 0},
-      {"+5", 5},
+      {" \t+5", 5},
       {"-3", -3},
-      {"", {}},
-      {"abc", {}},
-      {"- 5", {}},
+      {"007", 7},
       {"2147483647", 2147483647},
-      {"2147483648", {}},
       {"-2147483648", -2147483647 - 1},
+      // What a stream extraction would have read as a number.
+      {"7x", {}},
+      {"0x10", {}},
+      {"0.5", {}},
+      {"1e3", {}},
+      {"5 ", {}},
+      // No number at all, or one beyond 32 bits.
+      {"", {}},
+      {"  ", {}},
+      {"+", {}},
+      {"- 5", {}},
+      {"2147483648", {}},
+      {"4294967295", {}},
       {"99999999999999999999", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text: '" + c.text + "'");
-    EXPECT_EQ(read_leading_int(c.text), c.expected);
+    EXPECT_EQ(read_whole_int(c.text), c.expected);
   }
 }
 
@@ -80,15 +88,39 @@ TEST(Settings, OptionsApplyInTurn) {
   EXPECT_TRUE(options.lift_named_annot);
 }
 
-TEST(SettingsDeathTest, BadArgumentsShowTheHelpText) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"scrambler", "-seed"},      {"scrambler", "-term_annot", "TRUE"},    {"scrambler", "-unfold_start", "-1"},
-      {"scrambler", "input.smt2"}, {"scrambler", "-lift_named_annot", "1"},
+TEST(SettingsDeathTest, BadArgumentsAreNamedBeforeTheHelpText) {
+  struct {
+    std::vector<std::string> args;
+    std::string line;  // on standard error; the help text follows on standard output
+  } cases[] = {
+      {{"scrambler", "-seed"}, "Missing value for -seed"},
+      {{"scrambler", "-term_annot", "TRUE"}, "Invalid value for -term_annot: TRUE [(]give true or false[)]"},
+      {{"scrambler", "-unfold_start", "-1"}, "Invalid value for -unfold_start: -1 [(]give a whole number"},
+      {{"scrambler", "-format", "xml"}, "Invalid value for -format: xml [(]give prolog or smt2[)]"},
+      {{"scrambler", "input.smt2"}, "Unexpected argument: input[.]smt2 [(]the script is read from standard input[)]"},
+      {{"scrambler", "-lift_named_annot", "1"}, "Invalid value for -lift_named_annot: 1 "},
+      {{"scrambler", "-sort", "-Sort", "x"}, "Unknown option: -Sort"},
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args.back());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
     settings options;
-    EXPECT_EXIT(parse(args, options), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(parse(c.args, options), ::testing::ExitedWithCode(1), "^" + c.line);
+  }
+}
+
+TEST(SettingsDeathTest, AskedForHelpOrVersionEndsWell) {
+  for (const char* asked : {"-help", "--help", "--version"}) {
+    SCOPED_TRACE(asked);
+    settings options;
+    // What comes after is not looked at.
+    EXPECT_EXIT(parse({"scrambler", "-seed", "1", asked, "-bogus"}, options), ::testing::ExitedWithCode(0), "^$");
+    // Unless the text cannot be written.
+    EXPECT_EXIT(
+        {
+          if (std::freopen("/dev/full", "w", stdout) == nullptr) std::abort();
+          parse({"scrambler", asked}, options);
+        },
+        ::testing::ExitedWithCode(1), "^ERROR writing output: No space left on device\n$");
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/stop_signals.h"
 #include "model/fail.h"
 #include "writer/ordering.h"
 #include "writer/printer.h"
@@ -103,6 +104,7 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
                       big_vector<char>& scratch) {
   std::string error = "ERROR cannot write query file " + file_name + ": ";
   std::string temporary = file_name + ".tmp";
+  remove_when_stopped(temporary.c_str());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) fail(run.out, error + std::strerror(errno));
   auto give_up = [&] {
@@ -121,8 +123,11 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
     file.flush();
   }
   if (::close(fd) != 0) give_up();
+  hold_stop();
   if (::rename(temporary.c_str(), file_name.c_str()) != 0) give_up();
+  remove_when_stopped(nullptr);
   run.out.write("Written " + file_name + "\n");
+  let_stop();
 }
 
 void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {

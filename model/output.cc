@@ -52,6 +52,18 @@ bool output::try_flush() {
 
 std::string output::error_line() const { return error_prefix_ + std::strerror(error_); }
 
+void output::write_out_from_handler() const {
+  const char* p = buffer_;
+  size_t n = used_;
+  while (n > 0) {
+    ssize_t written = ::write(fd_, p, n);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    p += written;
+    n -= static_cast<size_t>(written);
+  }
+}
+
 void output::flush() {
   if (!try_flush()) fail_write();
 }

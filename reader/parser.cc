@@ -298,7 +298,26 @@ parser::parser(run_state& run, scanner& in)
       global_keyword_(run.pool.intern(":global-declarations")),
       true_(run.pool.intern("true")) {}
 
-void parser::syntax_error() { fail(run_.out, "ERROR: syntax error"); }
+void parser::syntax_error(bool in_term) {
+  scanner::met t = in_.last_token();
+  std::string line = "ERROR: syntax error at line " + std::to_string(t.where.line) + ", column " +
+                     std::to_string(t.where.column) + ": unexpected ";
+  if (t.end_of_input) {
+    line += "end of input";
+  } else {
+    constexpr size_t most_shown = 40;
+    line += "'" + printable(t.text.substr(0, most_shown), t.text.size() > most_shown) + "'";
+  }
+  // What the whole language has and the classic subset has not.
+  bool full_word = false;
+  if (!full_ && !t.end_of_input) {
+    symbol_id id = run_.pool.find(t.text);
+    full_word = (id > last_reserved && id <= last_full_reserved) || (id <= last_reserved && shapes[id].full_only) ||
+                (in_term && t.text[0] == '"');
+  }
+  if (full_word) line += "; -full_syntax true reads it";
+  fail(run_.out, line);
+}
 
 node parser::literal(const token& t) {
   if (run_.names.literal_bound) {
@@ -349,7 +368,7 @@ void parser::begin_term(const token& t) {
   } else if (is_literal(t.kind) || (t.kind == string_literal && full_)) {
     operands_.push_back(literal(t));
   } else {
-    syntax_error();
+    syntax_error(true);
   }
 }
 

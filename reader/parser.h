@@ -16,7 +16,7 @@ namespace scrambler {
 // Reads top-level commands into trees (the grammar is at the top of
 // parser.cc), declaring and scoping symbols and making the reading-time
 // permutations and flips as each construct is completed. A syntax error
-// ends the run with "ERROR: syntax error".
+// ends the run with "ERROR: syntax error" and the token it met.
 class parser {
  public:
   enum class outcome {
@@ -141,7 +141,9 @@ class parser {
   void close_application_keeping_order();
   void close_annotation();
   void close_annotation_with_bare_attributes();
-  [[noreturn]] void syntax_error();
+  // Ends the run with "ERROR: syntax error" and where and at which token;
+  // `in_term` when a term was to begin there.
+  [[noreturn]] void syntax_error(bool in_term = false);
 
   run_state& run_;
   scanner& in_;

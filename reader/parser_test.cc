@@ -9,6 +9,17 @@
 namespace scrambler {
 namespace {
 
+// A regular expression that matches `line` as it stands, and its line feed,
+// and nothing else.
+std::string only_line(const std::string& line) {
+  std::string pattern = "^";
+  for (char c : line) {
+    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern.append("\n$");
+}
+
 TEST(Parser, BuildsTheTreeOfEachCommand) {
   struct {
     std::string input;
@@ -246,35 +257,35 @@ TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
     std::string input;
     std::string message;
   } cases[] = {
-      {"(get-model)", "ERROR: syntax error"},
-      {"(reset)", "ERROR: syntax error"},
-      {"(push)", "ERROR: syntax error"},
-      {"(set-option :print-success)", "ERROR: syntax error"},
-      {"(set-info :source (a b))", "ERROR: syntax error"},
-      {"(declare-datatypes () ((Color red green)))", "ERROR: syntax error"},
-      {"(assert (and p q)", "ERROR: syntax error"},
-      {"(assert (! p :named))", "ERROR: syntax error"},
-      {"(assert (let () p))", "ERROR: syntax error"},
-      {"(assert ((f)))", "ERROR: syntax error"},
-      {"(assert ((as f T)))", "ERROR: syntax error"},
-      {"(assert ((_ bv5 8) x))", "ERROR: syntax error"},
+      {"(get-model)", "ERROR: syntax error at line 1, column 2: unexpected 'get-model'; -full_syntax true reads it"},
+      {"(reset)", "ERROR: syntax error at line 1, column 2: unexpected 'reset'; -full_syntax true reads it"},
+      {"(push)", "ERROR: syntax error at line 1, column 6: unexpected ')'"},
+      {"(set-option :print-success)", "ERROR: syntax error at line 1, column 27: unexpected ')'"},
+      {"(set-info :source (a b))", "ERROR: syntax error at line 1, column 19: unexpected '('"},
+      {"(declare-datatypes () ((Color red green)))", "ERROR: syntax error at line 1, column 20: unexpected '('"},
+      {"(assert (and p q)", "ERROR: syntax error at line 1, column 18: unexpected end of input"},
+      {"(assert (! p :named))", "ERROR: syntax error at line 1, column 20: unexpected ')'"},
+      {"(assert (let () p))", "ERROR: syntax error at line 1, column 15: unexpected ')'"},
+      {"(assert ((f)))", "ERROR: syntax error at line 1, column 13: unexpected ')'"},
+      {"(assert ((as f T)))", "ERROR: syntax error at line 1, column 18: unexpected ')'"},
+      {"(assert ((_ bv5 8) x))", "ERROR: syntax error at line 1, column 13: unexpected 'bv5'"},
       {"(assert (let ((x 1) (x 2)) x))", "ERROR duplicate name declaration: x"},
       // The bindings are declared before the token after them is looked at.
       {"(assert (let ((x 1) (x 2)) ", "ERROR duplicate name declaration: x"},
       {"(assert (let ((x 1) (x 2) y) x))", "ERROR duplicate name declaration: x"},
-      {"(assert (let ((x 1) (x 2) (", "ERROR: syntax error"},
+      {"(assert (let ((x 1) (x 2) (", "ERROR: syntax error at line 1, column 28: unexpected end of input"},
       {"(define-sort S (X X) X)", "ERROR duplicate name declaration: X"},
       {"(define-sort S (X X", "ERROR duplicate name declaration: X"},
       {"(define-sort S (X) X)(declare-sort S 0)", "ERROR duplicate name declaration at top-level: S"},
       {"(define-fun g ((x Int)) Int x)(declare-const g Int)", "ERROR duplicate name declaration at top-level: g"},
       {"(push 2)(pop 3)", "ERROR pop command over an empty stack"},
       {"(push 2147483648)", "ERROR: level count out of range: 2147483648"},
-      {"(push 2147483648", "ERROR: syntax error"},
+      {"(push 2147483648", "ERROR: syntax error at line 1, column 17: unexpected end of input"},
       {"(pop 000000000000000000000099999999999)", "ERROR: level count out of range: 000000000000000000000099999999999"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
+    EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1), only_line(c.message));
   }
 }
 
@@ -283,20 +294,20 @@ TEST(ParserDeathTest, ErrorsOfTheWholeLanguage) {
     std::string input;
     std::string message;
   } cases[] = {
-      {"(declare-datatype T ())", "ERROR: syntax error"},
-      {"(declare-datatypes ((T 0)) (((a)) ((b))))", "ERROR: syntax error"},
-      {"(declare-datatypes ((T 0) (U 0)) (((a))))", "ERROR: syntax error"},
-      {"(declare-datatype T (par () ((a))))", "ERROR: syntax error"},
-      {"(define-funs-rec ((f () Int)) (1 2))", "ERROR: syntax error"},
-      {"(assert (match x ()))", "ERROR: syntax error"},
-      {"(assert (match x (((C) 1))))", "ERROR: syntax error"},
-      {"(assert (lambda () 1))", "ERROR: syntax error"},
-      {"(set-option :k :v)", "ERROR: syntax error"},
-      {"(set-info :k let)", "ERROR: syntax error"},
-      {"(echo x)", "ERROR: syntax error"},
-      {"(assert NUMERAL)", "ERROR: syntax error"},
-      {"(assert (par 1))", "ERROR: syntax error"},
-      {"(push x)", "ERROR: syntax error"},
+      {"(declare-datatype T ())", "ERROR: syntax error at line 1, column 22: unexpected ')'"},
+      {"(declare-datatypes ((T 0)) (((a)) ((b))))", "ERROR: syntax error at line 1, column 41: unexpected ')'"},
+      {"(declare-datatypes ((T 0) (U 0)) (((a))))", "ERROR: syntax error at line 1, column 41: unexpected ')'"},
+      {"(declare-datatype T (par () ((a))))", "ERROR: syntax error at line 1, column 27: unexpected ')'"},
+      {"(define-funs-rec ((f () Int)) (1 2))", "ERROR: syntax error at line 1, column 36: unexpected ')'"},
+      {"(assert (match x ()))", "ERROR: syntax error at line 1, column 19: unexpected ')'"},
+      {"(assert (match x (((C) 1))))", "ERROR: syntax error at line 1, column 22: unexpected ')'"},
+      {"(assert (lambda () 1))", "ERROR: syntax error at line 1, column 18: unexpected ')'"},
+      {"(set-option :k :v)", "ERROR: syntax error at line 1, column 16: unexpected ':v'"},
+      {"(set-info :k let)", "ERROR: syntax error at line 1, column 14: unexpected 'let'"},
+      {"(echo x)", "ERROR: syntax error at line 1, column 7: unexpected 'x'"},
+      {"(assert NUMERAL)", "ERROR: syntax error at line 1, column 9: unexpected 'NUMERAL'"},
+      {"(assert (par 1))", "ERROR: syntax error at line 1, column 10: unexpected 'par'"},
+      {"(push x)", "ERROR: syntax error at line 1, column 7: unexpected 'x'"},
       {"(declare-datatype T ((a) (a)))", "ERROR duplicate name declaration at top-level: a"},
       {"(declare-datatype T ((a (s Int)) (b (s Int))))", "ERROR duplicate name declaration at top-level: s"},
       {"(declare-datatype T (par (X X) ((a))))", "ERROR duplicate name declaration: X"},
@@ -304,14 +315,54 @@ TEST(ParserDeathTest, ErrorsOfTheWholeLanguage) {
       {"(assert (match x (((C y y) 1))))", "ERROR duplicate name declaration: y"},
       {"(declare-sort-parameter A)(declare-sort A 0)", "ERROR duplicate name declaration at top-level: A"},
       {"(push)(reset)(pop)", "ERROR pop command over an empty stack"},
-      {"(declare-datatypes ((L 1)) (((nil))))", "ERROR: syntax error"},
-      {"(declare-datatypes ((L 0)) ((par (T) ((nil)))))", "ERROR: syntax error"},
+      {"(declare-datatypes ((L 1)) (((nil))))", "ERROR: syntax error at line 1, column 37: unexpected ')'"},
+      {"(declare-datatypes ((L 0)) ((par (T) ((nil)))))", "ERROR: syntax error at line 1, column 47: unexpected ')'"},
       {"(declare-sort A 0)(declare-datatype A ((c)))", "ERROR duplicate name declaration at top-level: A"},
       {"(declare-datatypes ((A 0) (A 0)) (((a)) ((b))))", "ERROR duplicate name declaration at top-level: A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    EXPECT_EXIT(test_run(c.input, test_run::full()).read_all(), ::testing::ExitedWithCode(1), "^" + c.message + "\n$");
+    EXPECT_EXIT(test_run(c.input, test_run::full()).read_all(), ::testing::ExitedWithCode(1), only_line(c.message));
+  }
+}
+
+TEST(ParserDeathTest, ASyntaxErrorSaysWhereAndWhat) {
+  auto at = [](const std::string& rest) { return std::string("ERROR: syntax error at line ").append(rest); };
+  struct {
+    std::string input;
+    bool full;
+    std::string message;
+  } cases[] = {
+      // Lines and columns count bytes, from 1; the token as it stands.
+      {"(assert p)\n\n  (assert\tq r)", false, at("3, column 13: unexpected 'r'")},
+      {"(assert p)\r\n(check-sat\n x)", false, at("3, column 2: unexpected 'x'")},
+      {"(declare-fun |a\nb| () Int)\n(assert |a\nb| x)", false, at("4, column 4: unexpected 'x'")},
+      {"(assert (f\n", false, at("2, column 1: unexpected end of input")},
+      {"(assert \"abc", true, at("1, column 13: unexpected end of input")},
+      {"(set-info :k (x", false, at("1, column 14: unexpected '('")},
+      // What follows another token at once is a token of its own.
+      {"(assert #b01x)", false, at("1, column 13: unexpected 'x'")},
+      {"(get-info :a/b)", false, at("1, column 13: unexpected '/b'")},
+      {"(assert |a b|)(assert |c\td| e)", false, at("1, column 29: unexpected 'e'")},
+      // Shown cut to a readable length, bytes outside printable ASCII
+      // escaped, so that the message is one line.
+      {"(check-sat " + std::string(50, 'a') + ")", false,
+       at("1, column 12: unexpected '" + std::string(40, 'a') + "...'")},
+      {"(check-sat |x\ny|)", false, at("1, column 12: unexpected '|x\\ny|'")},
+      {"(check-sat \"\xc3\xa9\")", false, at("1, column 12: unexpected '\"\\xc3\\xa9\"'")},
+      // The whole language would read it.
+      {"(get-model)", false, at("1, column 2: unexpected 'get-model'; -full_syntax true reads it")},
+      {"(declare-datatype T ((c)))", false,
+       at("1, column 2: unexpected 'declare-datatype'; -full_syntax true reads it")},
+      {"(assert (= s \"a\"))", false, at("1, column 14: unexpected '\"a\"'; -full_syntax true reads it")},
+      {"(declare-fun \"s\" () Int)", false, at("1, column 14: unexpected '\"s\"'")},
+      {"(get-model x)", true, at("1, column 12: unexpected 'x'")},
+      {"(check-sat-assuming (p) q)", true, at("1, column 25: unexpected 'q'")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    EXPECT_EXIT(test_run(c.input, c.full ? test_run::full() : test_run::quiet()).read_all(),
+                ::testing::ExitedWithCode(1), only_line(c.message));
   }
 }
 

@@ -45,12 +45,14 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-scanner::scanner(int fd, symbol_pool& pool, output& out, bool full)
+scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes)
     : fd_(fd),
       pool_(pool),
       out_(out),
       buffer_(static_cast<char*>(std::malloc(block_size + padding))),
       capacity_(block_size),
+      lines_(fd),
+      notes_(notes),
       full_(full),
       reserved_span_((full ? last_full_reserved : last_reserved) - first_reserved) {
   if (buffer_ == nullptr) no_input_buffer(out_);
@@ -64,6 +66,9 @@ scanner::~scanner() { std::free(buffer_); }
 // more after them. False at the end of input.
 bool scanner::fill() {
   if (at_end_) return false;
+  size_t dropped = static_cast<size_t>(pos_ - buffer_);
+  lines_.dropping(buffer_, dropped, consumed_);
+  consumed_ += dropped;
   size_t kept = static_cast<size_t>(end_ - pos_);
   if (kept * 2 > capacity_) {
     size_t offset = static_cast<size_t>(pos_ - buffer_);
@@ -109,6 +114,32 @@ const char* scanner::run_end(size_t from, const bool* set) {
 }
 
 bool scanner::other_token(token& t) {
+  if (!token_or_skip(t)) return false;
+  other_end_ = consumed_ + static_cast<uint64_t>(pos_ - buffer_);
+  other_size_ = t.kind == left_paren || t.kind == right_paren ? 1 : t.text.size();
+  other_was_end_ = t.kind == end_of_input;
+  return true;
+}
+
+scanner::met scanner::last_token() {
+  uint64_t here = consumed_ + static_cast<uint64_t>(pos_ - buffer_);
+  const char* start = pos_;
+  if (here == other_end_) {
+    start = pos_ - other_size_;
+  } else if (pos_ > buffer_ && (pos_[-1] == '(' || pos_[-1] == ')')) {
+    start = pos_ - 1;
+  } else {
+    // A run of symbol characters, which may follow the token other_token
+    // gave with nothing between (":a/b", "#b01x").
+    const char* lower = buffer_;
+    if (other_end_ >= consumed_ && other_end_ < here) lower = buffer_ + (other_end_ - consumed_);
+    while (start > lower && symbol_bytes[at(start - 1)]) --start;
+  }
+  return {std::string_view(start, static_cast<size_t>(pos_ - start)), here == other_end_ && other_was_end_,
+          where(start)};
+}
+
+bool scanner::token_or_skip(token& t) {
   const char* p = pos_;
   switch (byte_classes[at(p)]) {
     case byte_class::semicolon: skip_comment(); return false;
@@ -120,8 +151,7 @@ bool scanner::other_token(token& t) {
         t = keyword_run();
         return true;
       }
-      out_.put(':');
-      ++pos_;
+      skip_stray();
       return false;
     case byte_class::hash:
       ensure(3);
@@ -133,8 +163,7 @@ bool scanner::other_token(token& t) {
         t = constant(hex_set.data(), hex_literal);
         return true;
       }
-      out_.put('#');
-      ++pos_;
+      skip_stray();
       return false;
     case byte_class::other:
       if (p == end_) {
@@ -142,7 +171,7 @@ bool scanner::other_token(token& t) {
         t = {end_of_input, 0, 0, {}, 0};
         return true;
       }
-      echo_run();
+      skip_stray();
       return false;
     default:  // blanks, parentheses and symbol characters are next()'s
       t = next();
@@ -259,12 +288,74 @@ void scanner::skip_comment() {
   }
 }
 
-void scanner::echo_run() {
-  const char* p = pos_;
-  do ++p;
-  while (p != end_ && byte_classes[at(p)] == byte_class::other);
-  out_.write(pos_, static_cast<size_t>(p - pos_));
-  pos_ = p;
+void scanner::skip_stray() {
+  if (consumed_ == 0 && pos_ == buffer_) {
+    ensure(3);
+    if (end_ - pos_ >= 3 && std::memcmp(pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;  // a byte-order mark
+  }
+  position from = where(pos_);
+  uint64_t count = 0;
+  std::string shown;
+  constexpr size_t most_shown = 24;
+  for (;;) {
+    if (pos_ == end_) {
+      if (!fill()) break;
+      continue;
+    }
+    const char* p = pos_;
+    unsigned char kind = byte_classes[at(p)];
+    if (kind == byte_class::other) {
+      do ++p;
+      while (p != end_ && byte_classes[at(p)] == byte_class::other);
+    } else if (kind == byte_class::colon) {
+      ensure(2);
+      if (keyword_set[at(pos_ + 1)]) break;
+      p = pos_ + 1;
+    } else if (kind == byte_class::hash) {
+      ensure(3);
+      if ((pos_[1] == 'b' && binary_set[at(pos_ + 2)]) || (pos_[1] == 'x' && hex_set[at(pos_ + 2)])) break;
+      p = pos_ + 1;
+    } else {
+      break;
+    }
+    for (const char* q = pos_; q != p && shown.size() < most_shown; ++q) shown += *q;
+    count += static_cast<uint64_t>(p - pos_);
+    pos_ = p;
+  }
+  if (count == 0) return;
+  std::string line = "scrambler: skipped " + std::to_string(count) +
+                     (count == 1 ? " byte that begins" : " bytes that begin") + " no token at line " +
+                     std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
+                     printable(shown, count > shown.size()) + "\n";
+  if (out_.pending()) out_.flush();  // what is written so far keeps its place before the note
+  for (const char* p = line.data(); p != line.data() + line.size();) {
+    ssize_t written = ::write(notes_, p, static_cast<size_t>(line.data() + line.size() - p));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;  // a note that cannot be written is not worth ending the run for
+    p += written;
+  }
+}
+
+std::string printable(std::string_view bytes, bool cut) {
+  std::string text;
+  for (char c : bytes) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\t') {
+      text += "\\t";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else if (b < 0x20 || b >= 0x7F) {
+      static constexpr char hex[] = "0123456789abcdef";
+      text += "\\x";
+      text += hex[b >> 4];
+      text += hex[b & 15];
+    } else {
+      text += c;
+    }
+  }
+  return cut ? text + "..." : text;
 }
 
 }  // namespace scrambler

@@ -1,15 +1,19 @@
 #ifndef SCRAMBLER_READER_SCANNER_H_
 #define SCRAMBLER_READER_SCANNER_H_
 
+#include <unistd.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "model/node.h"
 #include "model/output.h"
 #include "model/symbols.h"
+#include "reader/positions.h"
 
 namespace scrambler {
 
@@ -72,6 +76,10 @@ inline constexpr std::array<bool, 256> symbol_bytes = [] {
   return t;
 }();
 
+// Bytes of the input as a message shows them, on one line: a byte outside
+// printable ASCII as \n, \t, \r or \xHH; "..." after them when `cut`.
+std::string printable(std::string_view bytes, bool cut);
+
 // Cuts standard input into tokens. Input is read with read(2) in large
 // blocks; a token is a view into the block, and one that straddles the end
 // of a block is moved to the front before the next read. A read returns
@@ -89,8 +97,10 @@ inline constexpr std::array<bool, 256> symbol_bytes = [] {
 // symbol characters other than "/" is a keyword; a string literal runs
 // from a double quote to the next one not preceded by a backslash; a
 // quoted symbol runs from a bar to the next bar. Any other byte (and a "#"
-// or ":" that begins none of these) is echoed: copied to the output where
-// it stands. The end of input inside a literal or quoted symbol drops it.
+// or ":" that begins none of these) begins no token: each run of such
+// bytes is skipped and reported, with its line, on `notes` (a UTF-8
+// byte-order mark at the very start is skipped silently). The end of input
+// inside a literal or quoted symbol drops it.
 //
 // For the whole language (`full`), the words of its other commands and
 // terms are reserved too, "bv" and digits is a symbol like any other, and a
@@ -99,10 +109,19 @@ inline constexpr std::array<bool, 256> symbol_bytes = [] {
 // like any other.
 class scanner {
  public:
-  scanner(int fd, symbol_pool& pool, output& out, bool full = false);
+  scanner(int fd, symbol_pool& pool, output& out, bool full = false, int notes = STDERR_FILENO);
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
   ~scanner();
+
+  // The token returned last, for a message: its bytes (empty for the end
+  // of input) and where it begins. Valid until the next token is read.
+  struct met {
+    std::string_view text;
+    bool end_of_input;
+    position where;
+  };
+  met last_token();
 
   // The next token; end_of_input from the end of input on. Blanks,
   // parentheses and symbols, nearly every byte of a script, take the short
@@ -162,8 +181,12 @@ class scanner {
 
   // For a byte at pos_ that is no blank, parenthesis or symbol character:
   // the token it begins, stored in `t`, or false after skipping it (a
-  // comment, echoed bytes, a refill).
+  // comment, bytes that begin no token, a refill). Notes where the token
+  // ends, for last_token: the tokens of next()'s short way are found
+  // from their last byte.
   bool other_token(token& t);
+  // The work of other_token, without the note.
+  bool token_or_skip(token& t);
   bool fill();
   token keyword_run();
   token constant(const bool* digits, int kind);
@@ -172,7 +195,12 @@ class scanner {
   // inside when that is a simple symbol; returns whether it did.
   bool link_quoted(symbol_id quoted, std::string_view text);
   void skip_comment();
-  void echo_run();
+  // Skips the run of bytes that begin no token at pos_ and reports it.
+  void skip_stray();
+  // The line and column of `p`, a byte of the buffer.
+  position where(const char* p) {
+    return lines_.where(consumed_ + static_cast<uint64_t>(p - buffer_), buffer_, consumed_);
+  }
   // Reads on until at least `n` bytes follow pos_ or the input ends.
   void ensure(size_t n);
   // The end of the run of bytes in `set` that starts `from` bytes into the
@@ -184,8 +212,16 @@ class scanner {
   output& out_;
   char* buffer_;
   size_t capacity_;
-  const char* pos_;  // the next byte to scan, or the start of the token in progress
-  const char* end_;  // end of the data; a NUL byte follows it
+  const char* pos_;        // the next byte to scan, or the start of the token in progress
+  const char* end_;        // end of the data; a NUL byte follows it
+  uint64_t consumed_ = 0;  // the offset in the input of buffer_[0]
+  // The offset after the last token other_token gave, its size, and
+  // whether it was the end of input.
+  uint64_t other_end_ = UINT64_MAX;
+  size_t other_size_ = 0;
+  bool other_was_end_ = false;
+  line_counter lines_;
+  int notes_;
   bool at_end_ = false;
   bool full_;  // the whole language
   // The last reserved word's id less first_reserved: an id is reserved when

@@ -13,8 +13,8 @@ namespace scrambler {
 namespace {
 
 // Scans all of `text`, one entry per token: its code and, for tokens with
-// text, a colon and the text. Echoed bytes are appended to `echoed`.
-std::vector<std::string> tokens(const std::string& text, std::string* echoed = nullptr, bool full = false) {
+// text, a colon and the text. The notes on skipped bytes go to `notes`.
+std::vector<std::string> tokens(const std::string& text, std::string* notes = nullptr, bool full = false) {
   test_run run(text, full ? test_run::full() : test_run::quiet());
   std::vector<std::string> out;
   for (token t = run.in.next(); t.kind != end_of_input; t = run.in.next()) {
@@ -25,14 +25,16 @@ std::vector<std::string> tokens(const std::string& text, std::string* echoed = n
     }
     out.push_back(entry);
   }
-  if (echoed != nullptr) *echoed = run.written();
+  if (notes != nullptr) *notes = run.notes();
+  EXPECT_EQ(run.written(), "") << "the scanner writes nothing to the output";
   return out;
 }
 
 // The same as tokens(), but the scanner gets its input one byte per read:
 // through a socket that keeps each one-byte write a message of its own, so
-// that every token longer than a byte straddles reads.
-std::vector<std::string> tokens_byte_by_byte(const std::string& text, bool full = false) {
+// that every token longer than a byte straddles reads (and the lines of
+// the notes are counted as the bytes are dropped: it cannot be read again).
+std::vector<std::string> tokens_byte_by_byte(const std::string& text, bool full = false, std::string* notes = nullptr) {
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) std::abort();
   std::thread feeder([&] {
@@ -43,9 +45,10 @@ std::vector<std::string> tokens_byte_by_byte(const std::string& text, bool full 
   });
   settings options;
   int out_fd = file_holding("");
+  int notes_fd = file_holding("");
   output out(out_fd, "ERROR writing output: ");
   run_state state(options, out);
-  scanner in(ends[0], state.pool, out, full);
+  scanner in(ends[0], state.pool, out, full, notes_fd);
   std::vector<std::string> got;
   for (token t = in.next(); t.kind != end_of_input; t = in.next()) {
     std::string entry = std::to_string(t.kind);
@@ -58,6 +61,8 @@ std::vector<std::string> tokens_byte_by_byte(const std::string& text, bool full 
   feeder.join();
   close(ends[0]);
   close(out_fd);
+  if (notes != nullptr) *notes = contents(notes_fd);
+  close(notes_fd);
   return got;
 }
 
@@ -142,21 +147,53 @@ TEST(Scanner, TokensOfTheWholeLanguage) {
   EXPECT_EQ(tokens("reset match"), (std::vector<std::string>{tok(symbol, "reset"), tok(symbol, "match")}));
 }
 
-TEST(Scanner, BytesThatBeginNoTokenAreEchoedWhereTheyStand) {
+TEST(Scanner, BytesThatBeginNoTokenAreSkippedAndReported) {
+  const std::string note = "scrambler: skipped ";
   struct {
     std::string input;
-    std::string echoed;
+    std::vector<std::string> tokens;
+    std::string notes;
   } cases[] = {
-      {"QF_BV[32]", "[]"},
-      {"#b2 #z : x", "##:"},
-      {std::string("a\0b\x7f\xc3\xa9{", 7), std::string("\0\x7f\xc3\xa9{", 5)},
-      {"'q' ,`\\", "'',`\\"},
+      {"QF_BV[32]",
+       {tok(symbol, "QF_BV"), tok(numeral, "32")},
+       note + "1 byte that begins no token at line 1, column 6: [\n" + note +
+           "1 byte that begins no token at line 1, column 9: ]\n"},
+      // One note for a run, whatever begins no token in it; the line and
+      // column of its first byte.
+      {"(a\n\n  #z:{ b)",
+       {tok('('), tok(symbol, "a"), tok(symbol, "z"), tok(symbol, "b"), tok(')')},
+       note + "1 byte that begins no token at line 3, column 3: #\n" + note +
+           "2 bytes that begin no token at line 3, column 5: :{\n"},
+      {"#b2 #x: :#b1",
+       {tok(symbol, "b2"), tok(symbol, "x"), tok(binary_literal, "#b1")},
+       note + "1 byte that begins no token at line 1, column 1: #\n" + note +
+           "1 byte that begins no token at line 1, column 5: #\n" + note +
+           "1 byte that begins no token at line 1, column 7: :\n" + note +
+           "1 byte that begins no token at line 1, column 9: :\n"},
+      // Bytes shown as they are printable, cut after 24.
+      {std::string("a\0b\x7f\xc3\xa9{", 7),
+       {tok(symbol, "a"), tok(symbol, "b")},
+       note + "1 byte that begins no token at line 1, column 2: \\x00\n" + note +
+           "4 bytes that begin no token at line 1, column 4: \\x7f\\xc3\\xa9{\n"},
+      {"x " + std::string(30, '{'),
+       {tok(symbol, "x")},
+       note + "30 bytes that begin no token at line 1, column 3: " + std::string(24, '{') + "...\n"},
+      // A byte-order mark at the very start goes silently; anywhere else it
+      // begins no token.
+      {"\xEF\xBB\xBF(x)", {tok('('), tok(symbol, "x"), tok(')')}, ""},
+      {"\xEF\xBB\xBF[x", {tok(symbol, "x")}, note + "1 byte that begins no token at line 1, column 4: [\n"},
+      {"x\xEF\xBB\xBF",
+       {tok(symbol, "x")},
+       note + "3 bytes that begin no token at line 1, column 2: \\xef\\xbb\\xbf\n"},
+      {"\xEF\xBB", {}, note + "2 bytes that begin no token at line 1, column 1: \\xef\\xbb\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
-    std::string echoed;
-    tokens(c.input, &echoed);
-    EXPECT_EQ(echoed, c.echoed);
+    std::string notes;
+    EXPECT_EQ(tokens(c.input, &notes), c.tokens);
+    EXPECT_EQ(notes, c.notes);
+    EXPECT_EQ(tokens_byte_by_byte(c.input, false, &notes), c.tokens);
+    EXPECT_EQ(notes, c.notes) << "read byte by byte";
   }
 }
 

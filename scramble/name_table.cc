@@ -138,7 +138,11 @@ symbol_id name_table::original(symbol_id id) const {
 std::vector<std::pair<std::string, std::string>> name_table::generated_names() const {
   std::vector<std::pair<std::string, std::string>> names;
   for (const auto& [code, text] : code_texts_) names.emplace_back(code_name(code), text);
-  for (const auto& [n, text] : given_names_) names.emplace_back("y" + std::to_string(n), text);
+  for (const auto& [n, text] : given_names_) {
+    std::string name(1, 'y');
+    name.append(std::to_string(n));
+    names.emplace_back(std::move(name), text);
+  }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;

@@ -188,7 +188,7 @@ void put_definitions_first(run_state& run, const command_events& by, std::vector
   order = std::move(mended);
 }
 
-void print_scrambled(run_state& run, printer& lines) {
+void print_scrambled(run_state& run, printer& lines, bool place_names) {
   command_list& list = run.commands;
   std::vector<uint32_t> order(list.entries.size());
   std::iota(order.begin(), order.end(), 0u);
@@ -209,7 +209,7 @@ void print_scrambled(run_state& run, printer& lines) {
   shuffle_stretches(run, order, word::declare_fun);
   shuffle_stretches(run, order, word::assert_);
   if (!list.name_events.empty()) put_definitions_first(run, command_events(list), order);
-  extend_name_permutation(run);
+  if (place_names) extend_name_permutation(run);
   big_vector<char> scratch;
   for (uint32_t i : order) {
     const command& c = run.commands.entries[i];

@@ -53,8 +53,9 @@ void put_definitions_first(run_state& run, const command_events& by, std::vector
 // declare-fun and of assert commands, puts :named definitions before their
 // uses, extends the name permutation and writes every command's line. The
 // command list and the trees are empty afterwards. Commands kept as trees
-// are written by `lines`.
-void print_scrambled(run_state& run, printer& lines);
+// are written by `lines`. Without `place_names` the permutation is left as
+// it is, for a piece that writes no generated name it has not placed.
+void print_scrambled(run_state& run, printer& lines, bool place_names = true);
 
 }  // namespace scrambler
 

@@ -76,7 +76,9 @@ TEST(Ordering, NamesWrittenAsThemselvesKeepTheirTextWhenPlaced) {
     EXPECT_EQ(names.image(6), 6u);
     std::vector<bool> images(9);
     for (uint32_t n = 1; n <= 8; ++n) {
-      if (n <= 2) EXPECT_EQ(static_cast<int>(names.image(n)), first[n]);
+      if (n <= 2) {
+        EXPECT_EQ(static_cast<int>(names.image(n)), first[n]);
+      }
       ASSERT_LT(names.image(n), 9u);
       EXPECT_FALSE(images[names.image(n)]) << "an image given twice";
       images[names.image(n)] = true;

@@ -1,12 +1,12 @@
 // Runs the whole program in this process on each input: the first two
 // bytes choose the options, the rest is the script. Every run must end
 // with a documented status and message, and with no sanitizer report; the
-// same input run twice must give the same bytes; and when the script
-// echoes nothing, every line written must be a term of the notation. With
-// -format smt2 the run must end as the same run in terms does, and when
-// that succeeds and echoes nothing, its SMT-LIB text read again with
-// -seed 0 must give the same terms (query file by query file for -unfold;
-// with -core, the summary line is a comment).
+// same input run twice must give the same bytes; every line written must
+// be a term of the notation, and every note one line on bytes skipped.
+// With -format smt2 the run must end as the same run in terms does, and
+// when that succeeds, its SMT-LIB text read again with -seed 0 must give
+// the same terms (query file by query file for -unfold; with -core, the
+// summary line is a comment).
 //
 //   byte 0: bits 0-1 the seed (0: a seed from byte 1; 1: -seed 0 and a
 //           seed from byte 1; 2: 12345; 3: -seed 0 alone), bit 2
@@ -38,8 +38,6 @@
 
 #include "driver/run.h"
 #include "model/fail.h"
-#include "model/output.h"
-#include "model/symbols.h"
 #include "reader/scanner.h"
 #include "tests/fuzz/notation.h"
 
@@ -97,6 +95,7 @@ struct outcome {
   int status = 0;
   std::string message;
   std::string written;
+  std::string notes;
   std::map<std::string, std::string> files;
   bool operator==(const outcome&) const = default;
 };
@@ -105,37 +104,20 @@ outcome run_once(const settings& options, std::string_view script) {
   outcome result;
   int input = file_holding(script);
   int output = file_holding("");
+  int notes = file_holding("");
   try {
-    result.status = run(options, input, output);
+    result.status = run(options, input, output, notes);
   } catch (const run_failure& failure) {
     result.status = failure.status;
     result.message = failure.message;
   }
   result.written = contents(output);
+  result.notes = contents(notes);
   close(input);
   close(output);
+  close(notes);
   result.files = take_files(scratch());
   return result;
-}
-
-// Whether scanning the script copies any byte to the output (bytes that
-// begin no token): such bytes stand between the lines, which are then no
-// terms. `full`: as the whole language is scanned.
-bool echoes(std::string_view script, bool full) {
-  int input = file_holding(script);
-  int output = file_holding("");
-  {
-    symbol_pool pool;
-    scrambler::output out(output, "ERROR writing output: ");
-    scanner in(input, pool, out, full);
-    while (in.next().kind != end_of_input) {
-    }
-    out.flush();
-  }
-  bool echoed = lseek(output, 0, SEEK_END) != 0;
-  close(input);
-  close(output);
-  return echoed;
 }
 
 // A names file for -core: the words after ":named" in the script, every
@@ -207,7 +189,8 @@ bool documented(const outcome& o) {
   }
   if (o.status != 1) return false;
   if (o.message.empty()) return o.written.find("ERROR in parsing core names from ") != std::string::npos;
-  return o.message == "ERROR: syntax error" || o.message == "ERROR: memory exhausted" ||
+  if (o.message.find('\n') != std::string::npos) return false;
+  return starts_with(o.message, "ERROR: syntax error at line ") || o.message == "ERROR: memory exhausted" ||
          o.message == "ERROR pop command over an empty stack" ||
          starts_with(o.message, "ERROR duplicate name declaration at top-level: ") ||
          starts_with(o.message, "ERROR duplicate name declaration: ") ||
@@ -283,8 +266,6 @@ void check_renamed(const settings& options, std::string_view script, const outco
     finding("-scramble_symbols ends otherwise", std::to_string(plain.status) + " " + plain.message + " / " +
                                                     std::to_string(renamed.status) + " " + renamed.message);
   }
-  // Echoed bytes stand between the lines, where no term is.
-  if (echoes(script, options.full_syntax)) return;
   if (plain.files.size() != renamed.files.size()) finding("-scramble_symbols writes other query files");
   std::map<std::string, std::string> to;
   std::map<std::string, std::string> from;
@@ -307,6 +288,19 @@ void check_renamed(const settings& options, std::string_view script, const outco
     auto other = renamed.files.find(name);
     if (other == renamed.files.end()) finding("-scramble_symbols writes other query files", name);
     compare(bytes, other->second, name);
+  }
+}
+
+// Each note is one line on a run of bytes skipped, in one of two forms.
+void check_notes(std::string_view text) {
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    if (end == std::string_view::npos) finding("a note without its line feed");
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    bool one = line.find(" byte that begins no token at line ") != std::string_view::npos;
+    bool more = line.find(" bytes that begin no token at line ") != std::string_view::npos;
+    if (!starts_with(line, "scrambler: skipped ") || one == more) finding("a note of another form", std::string(line));
   }
 }
 
@@ -335,8 +329,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (access(temporary.c_str(), F_OK) == 0) finding("a temporary symbol map was left");
   }
   if (options.scramble_symbols && options.format == notation::prolog) check_renamed(options, script, first);
+  check_notes(first.notes);
   if (options.format == notation::prolog) {
-    if (first.status == 0 && !echoes(script, options.full_syntax)) {
+    if (first.status == 0) {
       check_terms(first.written, options, "standard output");
       for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
     }
@@ -348,7 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   outcome terms = run_once(in_terms, script);
   if (terms.status != first.status || terms.message != first.message)
     finding("the notations end differently", std::to_string(first.status) + " " + first.message);
-  if (first.status != 0 || echoes(script, options.full_syntax)) return 0;
+  if (terms.notes != first.notes) finding("the notations note other bytes");
+  if (first.status != 0) return 0;
   settings again;
   again.no_scramble = true;
   again.full_syntax = options.full_syntax;

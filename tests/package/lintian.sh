@@ -30,7 +30,7 @@ for file in ./usr/bin/scrambler-tree ./usr/share/man/man1/scrambler-tree.1.gz; d
   fi
 done
 suggests=$(dpkg-deb -f "$1" Suggests)
-if [ "$suggests" != "parallel, bzip2, xz-utils" ]; then
+if [ "$suggests" != "parallel, bzip2, xz-utils, zstd" ]; then
   echo "the package suggests: $suggests"
   exit 1
 fi

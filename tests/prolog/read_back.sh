@@ -2,15 +2,13 @@
 # Converts scripts with scrambler and reads every line it writes back with
 # real Prolog readers: SWI-Prolog's read_term/2 and GNU Prolog's read/1.
 #
-#   read_back.sh SCRAMBLER SCAN_TOKENS NOTATION_DECODE STRESS_SCRIPT SOURCE_DIR WORK_DIR
+#   read_back.sh SCRAMBLER NOTATION_DECODE STRESS_SCRIPT SOURCE_DIR WORK_DIR
 #
 # The scripts are every tests/golden/*/input.smt2 and examples/*.smt2, each
 # run under a few option sets that write term lines only, and a generated
 # script that stresses the notation (stress_script.cc), run with -seed 0
-# -seed 1, where nothing is permuted, flipped or dropped.
-# A script whose scanning echoes bytes is left out: its output lines may
-# begin with those bytes and are then no terms. The program's own scanner
-# alone (scan_tokens) tells which scripts these are.
+# -seed 1, where nothing is permuted, flipped or dropped. Bytes of a script
+# that begin no token are skipped, so that every line written is a term.
 #
 # notation_decode checks every line strictly against the notation and
 # prints it in a canonical form; each reader prints the canonical form of
@@ -20,13 +18,13 @@
 
 set -u
 
-if [ $# -ne 6 ]; then
-  echo "usage: $0 SCRAMBLER SCAN_TOKENS NOTATION_DECODE STRESS_SCRIPT SOURCE_DIR WORK_DIR" >&2
+if [ $# -ne 5 ]; then
+  echo "usage: $0 SCRAMBLER NOTATION_DECODE STRESS_SCRIPT SOURCE_DIR WORK_DIR" >&2
   exit 2
 fi
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
-scrambler=$(absolute "$1") scan_tokens=$(absolute "$2") decode=$(absolute "$3")
-stress_script=$(absolute "$4") source_dir=$(absolute "$5") work=$(absolute "$6")
+scrambler=$(absolute "$1") decode=$(absolute "$2")
+stress_script=$(absolute "$3") source_dir=$(absolute "$4") work=$(absolute "$5")
 here=$source_dir/tests/prolog
 
 # GNU Prolog 1.4.5 cuts a quoted atom of 10,685 to 21,063 characters down
@@ -85,18 +83,9 @@ add_run() {  # add_run NAME INPUT OPTIONS...
   runs=$((runs + 1))
 }
 
-checked=0 echoing=0 echoing_names=""
+checked=0
 for input in "$source_dir"/tests/golden/*/input.smt2 "$source_dir"/examples/*.smt2; do
   [ -f "$input" ] || continue
-  if ! "$scan_tokens" <"$input" >echo.out 2>/dev/null; then
-    fail "scan_tokens failed on $input"
-    continue
-  fi
-  if [ -s echo.out ]; then
-    echoing=$((echoing + 1))
-    echoing_names+=" ${input#"$source_dir"/}"
-    continue
-  fi
   checked=$((checked + 1))
   for options in "${option_sets[@]}"; do
     # shellcheck disable=SC2086  # the options are words
@@ -105,8 +94,6 @@ for input in "$source_dir"/tests/golden/*/input.smt2 "$source_dir"/examples/*.sm
 done
 
 "$stress_script" stress.smt2 stress.expected || exit 2
-"$scan_tokens" <stress.smt2 >echo.out 2>/dev/null
-[ -s echo.out ] && fail "scanning the stress script echoes bytes: $(od -An -c echo.out | head -3)"
 add_run stress stress.smt2 -seed 0 -seed 1
 
 # Where line LINE of FILE came from, and the line itself, made visible and cut short.
@@ -235,8 +222,7 @@ if $have_gnu; then
   fi
 fi
 
-echo "inputs: $checked checked, each under ${#option_sets[@]} option sets, and a generated stress script;" \
-  "$echoing left out because scanning them echoes bytes:$echoing_names"
+echo "inputs: $checked checked, each under ${#option_sets[@]} option sets, and a generated stress script"
 [ "$stack" = unlimited ] || stack="$stack KiB"
 echo "lines: $lines from $runs runs; C stack: $stack"
 [ "$too_deep" -gt 0 ] && echo "lines nested deeper than $max_depth, given to neither reader: $too_deep"

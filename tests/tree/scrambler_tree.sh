@@ -85,7 +85,7 @@ stem() {
 }
 expected_log() {
   printf '%s\n' \
-    "src/bad/broken.smt2: exit 1: ERROR: syntax error" \
+    "src/bad/broken.smt2: exit 1: ERROR: syntax error at line 1, column 31: unexpected end of input" \
     "src/bad/corrupt.smt2.gz: gzip -dc exit 1: gzip: $work/src/bad/corrupt.smt2.gz: not in gzip format"
   [[ -n $1 ]] || echo "src/nested.smt2: not run: its output nested would be a folder of the tree"
   echo "src/nested/twice.smt2.gz: not run: its output nested/twice$1 is that of nested/twice.smt2"
@@ -112,7 +112,7 @@ check_outputs() {
   want_files=$(
     {
       for rel in "${good[@]}"; do printf '%s\0' "./$(stem "$rel")$ext"; done
-      printf '%s\0' ./nested ./nested/deeper "./with blanks" ./-dir ./scrambler-tree.log
+      printf '%s\0' ./nested ./nested/deeper "./with blanks" ./-dir ./scrambler-tree.log ./.scrambler-tree.lock
     } | LC_ALL=C sort -z | tr '\n\0' '?\n'
   )
   if [[ $(listing "$dst") != "$want_files" ]]; then
@@ -127,7 +127,7 @@ check_outputs() {
 }
 
 # Modification times of every file under $1 but the log, one a line.
-times_of() { find "$1" -type f ! -name scrambler-tree.log -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'; }
+times_of() { find "$1" -type f ! -name scrambler-tree.log ! -name .scrambler-tree.lock -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'; }
 
 summary() { echo "scrambler-tree: $1 of $found files done ($2 up to date), $3 refused; log: $4/scrambler-tree.log"; }
 
@@ -209,8 +209,8 @@ check_backend() {
       if ! diff -r "$dir" "$dst-unfold/$name" >/dev/null; then fail "$backend: --unfold ($pass) query files of $name differ"; fi
     done
   done
-  if [[ -n $(find "$dst-unfold" -name '.*') ]]; then
-    fail "$backend: left in $dst-unfold: $(find "$dst-unfold" -name '.*')"
+  if [[ -n $(find "$dst-unfold" -name '.*' ! -path "$dst-unfold/.scrambler-tree.lock") ]]; then
+    fail "$backend: left in $dst-unfold: $(find "$dst-unfold" -name '.*' ! -path "$dst-unfold/.scrambler-tree.lock")"
   fi
 
   # A script done once and refused later loses its output.
@@ -219,7 +219,8 @@ check_backend() {
   run_tree src "$dst" -seed 8 -sort
   [[ $out == "$(summary 9 9 4 "$dst")" ]] || fail "$backend: summary with top.smt2 broken: $out"
   [[ ! -e $dst/top.pl ]] || fail "$backend: top.pl is left from before top.smt2 was refused"
-  grep -qxF "src/top.smt2: exit 1: ERROR: syntax error" "$dst/scrambler-tree.log" || fail "$backend: top.smt2 not in the log"
+  grep -qxF "src/top.smt2: exit 1: ERROR: syntax error at line 1, column 10: unexpected end of input" "$dst/scrambler-tree.log" ||
+    fail "$backend: top.smt2 not in the log"
   cp "$work/top.smt2.saved" src/top.smt2
   run_tree src "$dst" -seed 8 -sort
   [[ $out == "$(summary 10 9 3 "$dst")" ]] || fail "$backend: summary with top.smt2 mended: $out"
@@ -227,11 +228,50 @@ check_backend() {
   unset SCRAMBLER_TREE_BACKEND
 }
 
+# A plain kill of a run ends its jobs and the programs they run, and
+# leaves no staging or scratch folder: here the program is a stand-in that
+# notes its process id and waits to be killed.
+mkdir -p slow/a slow/b bin-slow
+for i in 1 2 3 4 5 6; do printf '(check-sat)' >"slow/a/s$i.smt2"; printf '(check-sat)' >"slow/b/s$i.smt2"; done
+cat >bin-slow/scrambler <<'EOF'
+#!/bin/bash
+# Ends at once on an empty script (the check of the options), else waits.
+if IFS= read -r -n 1 _; then
+  echo $$ >>"$SLOW_PIDS"
+  exec sleep 30
+fi
+EOF
+chmod +x bin-slow/scrambler
+check_kill() {
+  local backend=$1 dst=dst-killed-$1 pid i pids left
+  export SLOW_PIDS=$work/pids-$backend
+  : >"$SLOW_PIDS"
+  SCRAMBLER=$work/bin-slow/scrambler SCRAMBLER_TREE_BACKEND=$backend "$tree_script" -j 3 slow "$dst" >/dev/null 2>&1 &
+  pid=$!
+  for ((i = 0; i < 500 && $(wc -l <"$SLOW_PIDS") < 3; i++)); do sleep 0.02; done
+  ((i < 500)) || fail "$backend: the jobs of the slow run did not start"
+  kill "$pid"
+  status=0
+  wait "$pid" || status=$?
+  ((status == 143)) || fail "$backend: a killed run ends with status $status, not 143"
+  mapfile -t pids <"$SLOW_PIDS"
+  for i in "${pids[@]}"; do
+    if kill -0 "$i" 2>/dev/null; then
+      fail "$backend: the program the killed run started goes on (process $i)"
+      kill "$i"
+    fi
+  done
+  left=$(find "$dst" -name '.scrambler-tree.*' ! -name .scrambler-tree.lock)
+  [[ -z $left ]] || fail "$backend: a killed run left: $left"
+}
+
 check_backend xargs
+check_kill xargs
 echo "xargs back end checked"
 parallel_missing=''
 if parallel --version </dev/null 2>/dev/null | grep -q '^GNU parallel'; then
   check_backend parallel
+  check_kill parallel
   echo "GNU parallel back end checked"
 else
   parallel_missing=1
@@ -270,6 +310,157 @@ if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to dat
   fail "a tree without refusals: status $status, $out"
 fi
 [[ ! -s dst-clean/scrambler-tree.log ]] || fail "a tree without refusals has a log: $(cat dst-clean/scrambler-tree.log)"
+
+# Links that loop or lead nowhere are files not run, logged; the rest of
+# the tree is done. A link to a folder is not followed.
+mkdir -p links/sub links/folder.smt2
+printf '%s' "$script_a" >links/sub/real.smt2
+ln -s real.smt2 links/sub/alias.smt2
+ln -s loop-b.smt2 links/sub/loop-a.smt2
+ln -s loop-a.smt2 links/sub/loop-b.smt2
+ln -s self.smt2 links/self.smt2
+ln -s nowhere.smt2 links/dangling.smt2
+ln -s folder.smt2 links/folder-link.smt2
+run_tree links dst-links -seed 7
+want_log=$(printf '%s\n' "links/dangling.smt2: not run: it is a symbolic link to nothing: nowhere.smt2" \
+  "links/self.smt2: not run: it is a symbolic link that loops" \
+  "links/sub/loop-a.smt2: not run: it is a symbolic link that loops" \
+  "links/sub/loop-b.smt2: not run: it is a symbolic link that loops")
+if ((status != 1)) || [[ -n $err || $(cat dst-links/scrambler-tree.log) != "$want_log" ]]; then
+  fail "links that loop or lead nowhere: status $status, stderr '$err', log: $(cat dst-links/scrambler-tree.log)"
+fi
+[[ $out == "scrambler-tree: 2 of 6 files done (0 up to date), 4 refused; log: dst-links/scrambler-tree.log" ]] ||
+  fail "links: summary line: $out"
+if ! cmp -s dst-links/sub/real.pl dst-links/sub/alias.pl || [[ ! -s dst-links/sub/real.pl ]]; then
+  fail "links: the files were not done"
+fi
+
+# Endings in any case; .smt2.zst read through zstd.
+mkdir -p endings/sub
+printf '%s' "$script_a" >endings/UPPER.SMT2
+printf '%s' "$script_b" | gzip >endings/sub/mixed.Smt2.Gz
+printf '%s' "$script_c" | xz >endings/sub/caps.SMT2.XZ
+endings=(UPPER.pl:"$script_a" sub/mixed.pl:"$script_b" sub/caps.pl:"$script_c")
+if command -v zstd >/dev/null 2>&1; then
+  printf '%s' "$script_c" | zstd -q >endings/sub/z.smt2.zst
+  printf 'not zstd data\n' >endings/sub/bad.smt2.ZST
+  endings+=(sub/z.pl:"$script_c")
+else
+  echo "zstd is not installed: .smt2.zst scripts are not checked"
+fi
+run_tree endings dst-endings -seed 7
+for entry in "${endings[@]}"; do
+  if ! cmp -s <(printf '%s' "${entry#*:}" | "$scrambler" -seed 7) "dst-endings/${entry%%:*}"; then
+    fail "dst-endings/${entry%%:*} differs from scrambler -seed 7 on its script"
+  fi
+done
+if command -v zstd >/dev/null 2>&1; then
+  if ((status != 1)) || ! grep -q "^endings/sub/bad.smt2.ZST: zstd -dc exit 1: " dst-endings/scrambler-tree.log; then
+    fail "a bad .smt2.zst file: status $status, log: $(cat dst-endings/scrambler-tree.log)"
+  fi
+fi
+
+# Without -seed the program says on standard error which seed it took
+# from the clock; the log gives the error, not that note.
+mkdir -p unseeded
+cp src/bad/broken.smt2 src/top.smt2 unseeded/
+run_tree unseeded dst-unseeded
+[[ $(cat dst-unseeded/scrambler-tree.log) == "unseeded/broken.smt2: exit 1: ERROR: syntax error"* ]] ||
+  fail "the log of a run without -seed: $(cat dst-unseeded/scrambler-tree.log)"
+
+# A write into DST_DIR that fails (a full disk, here as a stand-in for the
+# program says) stops the run: the files not tried are logged, the summary
+# comes, and the status is 1.
+mkdir -p full/a bin-full
+for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"full/a/$i.smt2"; done
+printf '; FULL\n' >>full/a/3.smt2
+cat >bin-full/scrambler <<'EOF'
+#!/bin/bash
+# No command substitution takes the input: bash would say "Terminated"
+# when the run stops this job.
+copy=$(mktemp)
+exec 3<"$copy"
+rm -f -- "$copy"
+cat >/dev/fd/3
+if grep -q FULL /dev/fd/3; then
+  echo "ERROR writing output: No space left on device" >&2
+  exit 1
+fi
+exec "$REAL_SCRAMBLER" "$@" </dev/fd/3
+EOF
+chmod +x bin-full/scrambler
+REAL_SCRAMBLER=$scrambler SCRAMBLER=$work/bin-full/scrambler SCRAMBLER_TREE_BACKEND=xargs run_tree -j 1 full dst-full -seed 7
+want_log=$(
+  echo "full/a/3.smt2: exit 1: ERROR writing output: No space left on device"
+  for i in 4 5 6; do
+    echo "full/a/$i.smt2: not run: the run stopped, as a write into DST_DIR failed: ERROR writing output: No space left on device"
+  done
+)
+if ((status != 1)) || [[ $out != "scrambler-tree: 2 of 6 files done (0 up to date), 4 refused; log: dst-full/scrambler-tree.log" ]] ||
+  [[ $err != "scrambler-tree: a write into DST_DIR failed, so the run stopped: ERROR writing output: No space left on device" ]] ||
+  [[ $(cat dst-full/scrambler-tree.log) != "$want_log" ]]; then
+  fail "a write failure: status $status, '$out', '$err', log: $(cat dst-full/scrambler-tree.log)"
+fi
+[[ -s dst-full/a/1.pl && -s dst-full/a/2.pl && ! -e dst-full/a/4.pl ]] || fail "a write failure: outputs: $(listing dst-full)"
+
+# --list prints the files a run would take and writes nothing; outputs
+# whose script is gone are stale, and --delete-stale removes them.
+mkdir -p listed/sub
+printf '%s' "$script_a" >listed/a.smt2
+printf '%s' "$script_b" >listed/sub/b.smt2
+printf '%s' "$script_c" >$'listed/new\nline.smt2'
+run_tree --list listed dst-listed -seed 7
+[[ $status == 0 && $out == $'a.smt2\nnew\nline.smt2\nsub/b.smt2' && ! -e dst-listed ]] ||
+  fail "--list: status $status, '$out', $(ls -d dst-listed 2>&1)"
+"$tree_script" -0 --list listed dst-listed -seed 7 >listed.out
+[[ $(tr '\0' '|' <listed.out) == $'a.smt2|new\nline.smt2|sub/b.smt2|' && ! -e dst-listed ]] ||
+  fail "--list -0: $(od -c listed.out | head -3)"
+run_tree listed dst-listed -seed 7
+run_tree --list listed dst-listed -seed 7
+[[ $status == 0 && -z $out ]] || fail "--list after a run: status $status, '$out'"
+run_tree --list --force listed dst-listed -seed 7
+[[ $(wc -l <stdout) == 4 ]] || fail "--list --force: '$out'"
+rm listed/sub/b.smt2
+run_tree listed dst-listed -seed 7
+if ((status != 0)) || [[ $out != "scrambler-tree: 2 of 2 files done (2 up to date), 0 refused, 1 stale; log: dst-listed/scrambler-tree.log" ]] ||
+  [[ $(cat dst-listed/scrambler-tree.log) != "dst-listed/sub/b.pl: stale: no script under listed has this output any more" ]] ||
+  [[ ! -e dst-listed/sub/b.pl ]]; then
+  fail "a stale output: status $status, '$out', log: $(cat dst-listed/scrambler-tree.log)"
+fi
+run_tree --delete-stale listed dst-listed -seed 7
+if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); log: "* || -e dst-listed/sub ]]; then
+  fail "--delete-stale: status $status, '$out', $(listing dst-listed)"
+fi
+
+# Two runs into one DST_DIR at once: the second is refused, with one line
+# and status 2, and writes nothing.
+mkdir -p dst-locked
+(
+  exec {held}>>dst-locked/.scrambler-tree.lock
+  flock "$held"
+  run_tree clean dst-locked -seed 7
+  want="scrambler-tree: another run is writing into DST_DIR: dst-locked; run again once it has ended"
+  if ((status != 2)) || [[ -n $out || $err != "$want" ]]; then
+    fail "a second run at once: status $status, '$out', '$err'"
+  fi
+  [[ $(listing dst-locked) == ./.scrambler-tree.lock ]] || fail "a second run at once wrote: $(listing dst-locked)"
+)
+run_tree clean dst-locked -seed 7
+((status == 0)) || fail "a run once the lock is free: status $status, $err"
+
+# Staging and scratch folders that killed runs left are removed when they
+# are of this host and their process is gone; the others stay.
+mkdir -p dst-left/sub
+sleep 0 &
+gone=$!
+wait "$gone"
+left_gone=("dst-left/sub/.scrambler-tree.$HOSTNAME.$gone.0.tmp/new" "dst-left/.scrambler-tree.$HOSTNAME.$gone.run")
+left_kept=("dst-left/sub/.scrambler-tree.$HOSTNAME.$$.1.tmp" "dst-left/sub/.scrambler-tree.elsewhere.$gone.0.tmp")
+mkdir -p "${left_gone[@]}" "${left_kept[@]}"
+run_tree clean dst-left -seed 7
+((status == 0)) || fail "a run over what killed runs left: status $status"
+for dir in "${left_gone[@]%/new}"; do [[ ! -e $dir ]] || fail "left behind by a killed run and not removed: $dir"; done
+for dir in "${left_kept[@]}"; do [[ -d $dir ]] || fail "removed though its process may run: $dir"; done
 
 # DST_DIR inside SRC_DIR is not searched: the SMT-LIB outputs of the first
 # run are not taken for scripts by the second.

@@ -43,14 +43,16 @@ struct test_run {
       : options(s),
         in_fd(file_holding(input)),
         out_fd(file_holding("")),
+        notes_fd(file_holding("")),
         out(out_fd, "ERROR writing output: "),
         state(options, out),
-        in(in_fd, state.pool, out, options.full_syntax),
+        in(in_fd, state.pool, out, options.full_syntax, notes_fd),
         reader(state, in),
         lines(state) {}
   ~test_run() {
     close(in_fd);
     close(out_fd);
+    close(notes_fd);
   }
 
   // Scrambling off, so that trees come out as read.
@@ -89,9 +91,13 @@ struct test_run {
     return contents(out_fd);
   }
 
+  // The notes the scanner has written so far (standard error in a run).
+  std::string notes() const { return contents(notes_fd); }
+
   settings options;
   int in_fd;
   int out_fd;
+  int notes_fd;
   output out;
   run_state state;
   scanner in;

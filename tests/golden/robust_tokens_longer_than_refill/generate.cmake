@@ -1,5 +1,5 @@
-# Tokens, a comment and a run of echoed characters, each longer than one
-# 8192-character refill; the quoted symbol, the string and the comment hold
+# Tokens, a comment and a run of characters that begin no token (skipped
+# and reported as one), each longer than one 8192-character refill; the quoted symbol, the string and the comment hold
 # many ")" characters, each of which ends a refill.
 string(REPEAT "a" 20000 long_symbol)
 string(REPEAT "b)" 5000 quoted_body)
@@ -16,7 +16,6 @@ file(WRITE "${CASE_WORK}/input.smt2"
      "(set-option :n ${long_numeral})\n"
      "(check-sat)\n")
 file(WRITE "${CASE_WORK}/expected.stdout"
-     "${braces}"
      "['declare-const','${long_symbol}','Int'].\n"
      "['declare-const','|${quoted_body}|','Int'].\n"
      "['set-option',':s','\"${string_body}\"'].\n"

@@ -1,0 +1,2 @@
+(assert (! p :named a))
+(check-sat)
