@@ -180,6 +180,7 @@ int run(const settings& options, int input, int output_fd, int notes) {
     if (options.create_core) {
       if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
     }
+    if (!options.symbol_map.empty()) write_symbol_map(state, options.symbol_map);
     stopped.flush_last();
     return 0;
   }
