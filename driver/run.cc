@@ -66,7 +66,8 @@ bool holds_unplaced_name(const run_state& state, node_index root) {
       const definition& d = state.names.def(definition_of(id));
       id = d.replacement != word::none ? d.replacement : state.names.spelling(id);
     }
-    if (state.pool.generated_number(id) > state.names.placed()) return true;
+    // A disguise marks the permutation as its declared symbol's text would.
+    if (state.pool.generated_number(state.names.original(id)) > state.names.placed()) return true;
     for (uint32_t i = 0; i < n.children(); ++i) todo.push_back(n.first + i);
   }
   return false;

@@ -38,6 +38,10 @@ char* generated_name(char* text, uint32_t n, bool quoted = false) {
 
 // A mark's number with this bit is of a generated name written between bars.
 constexpr uint32_t quoted_mark = uint32_t{1} << 31;
+// A mark of this number writes nothing: the mark after it holds the number
+// of the generated name that a disguise stands for, recorded as the name
+// would be when written (see hidden_name_out).
+constexpr uint32_t hidden_mark = quoted_mark;
 
 // Appends `text` escaped as inside an atom.
 void append_escaped(big_vector<char>& out, std::string_view text) {
@@ -357,7 +361,9 @@ class term_writer {
       const definition& d = run_.names.def(definition_of(id));
       id = d.replacement != word::none ? d.replacement : run_.names.spelling(id);
     }
-    if (uint32_t generated = pool.generated_number(id); generated != 0) {
+    uint32_t generated = pool.generated_number(id);
+    if (generated == 0 && run_.names.disguises()) hidden_name_out(id);
+    if (generated != 0) {
       bool quoted = pool.text(id)[0] == '|';
       if (generated <= run_.names.placed()) {
         char* d = open_atom(out_.room(2 + 14 + 1), comma);
@@ -392,6 +398,27 @@ class term_writer {
       any_text_out(text);
     }
     if (style::quoted) out_.push_back('\'');
+  }
+
+  // A disguise of a declared symbol whose own text is a generated name
+  // (x3) leaves the name's mark on the permutation that the symbol's own
+  // text would: without it the names left undeclared in the script would
+  // come out otherwise than they do without disguises.
+  void hidden_name_out(symbol_id id) {
+    uint32_t generated = run_.pool.generated_number(run_.names.original(id));
+    if (generated == 0 || generated <= run_.names.placed()) return;
+    if (!marks_) {
+      run_.names.written_unplaced(generated);
+      return;
+    }
+    // The atom's separator comes after the marks.
+    char* mark = out_.extend(2 * mark_size);
+    mark[0] = mark_byte;
+    std::memcpy(mark + 1, &hidden_mark, 4);
+    mark[mark_size] = mark_byte;
+    std::memcpy(mark + mark_size + 1, &generated, 4);
+    mark_end_ = out_.size();
+    marked_ = true;
   }
 
   run_state& run_;
@@ -536,6 +563,12 @@ void write_stored_line(run_state& run, output& out, const command& c) {
       char* name_end = text;
       if (number == 0) {
         *name_end++ = mark_byte;
+      } else if (number == hidden_mark) {
+        std::memcpy(&number, q + mark_size + 1, 4);
+        if (number > run.names.placed()) run.names.written_unplaced(number);
+        p = q + 2 * mark_size;
+        q = p;
+        continue;
       } else {
         if (generated > run.names.placed()) run.names.written_unplaced(generated);
         if (quoted) *name_end++ = '\'';

@@ -275,7 +275,9 @@ void check_renamed(const settings& options, std::string_view script, const outco
     if (x.size() != y.size()) finding("-scramble_symbols writes other tokens", where);
     for (size_t i = 0; i < x.size(); ++i) {
       if (x[i] == y[i]) continue;
-      if (!is_disguise(y[i]) || x[i].front() != '\'') finding("-scramble_symbols changes what is no name", where);
+      if (!is_disguise(y[i]) || x[i].front() != '\'') {
+        finding("-scramble_symbols changes what is no name", where + ": " + std::string(x[i]) + " / " + std::string(y[i]));
+      }
       std::string name = one_symbol(x[i]);
       std::string disguise(y[i]);
       if (to.emplace(name, disguise).first->second != disguise || from.emplace(disguise, name).first->second != name) {
