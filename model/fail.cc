@@ -35,11 +35,27 @@ output* pending_at_out_of_memory = nullptr;
 #endif
 }
 
+// A quoted symbol or a path may hold line breaks; the message stays one line.
+std::string on_one_line(std::string_view line) {
+  std::string text;
+  for (char c : line) {
+    if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\r') {
+      text += "\\r";
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 void fail(output& pending, std::string_view line, int status) {
-  if (!pending.try_flush()) say_and_exit(pending.error_line());
-  say_and_exit(line, status);
+  if (!pending.try_flush()) say_and_exit(on_one_line(pending.error_line()));
+  if (line.find_first_of("\n\r") == std::string_view::npos) say_and_exit(line, status);
+  say_and_exit(on_one_line(line), status);
 }
 
 void out_of_memory() {

@@ -12,7 +12,9 @@ class output;
 // its place before the message), then `line` and a newline on standard
 // error, and ends the process with status 1. When the output cannot be
 // written, its own error is the line said instead: it is the earlier of
-// the two failures. Every error the program reports while it runs goes
+// the two failures. Line feeds and carriage returns in `line` (a quoted
+// symbol or a path may hold them) are written as \n and \r, so that the
+// message stays one line. Every error the program reports while it runs goes
 // through here.
 [[noreturn]] void fail(output& pending, std::string_view line, int status = 1);
 

@@ -278,6 +278,9 @@ TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
       {"(define-sort S (X X", "ERROR duplicate name declaration: X"},
       {"(define-sort S (X) X)(declare-sort S 0)", "ERROR duplicate name declaration at top-level: S"},
       {"(define-fun g ((x Int)) Int x)(declare-const g Int)", "ERROR duplicate name declaration at top-level: g"},
+      // A quoted symbol may hold line breaks; the message stays one line.
+      {"(declare-const |x\ny\r| Int)(declare-const |x\ny\r| Int)",
+       "ERROR duplicate name declaration at top-level: |x\\ny\\r|"},
       {"(push 2)(pop 3)", "ERROR pop command over an empty stack"},
       {"(push 2147483648)", "ERROR: level count out of range: 2147483648"},
       {"(push 2147483648", "ERROR: syntax error at line 1, column 17: unexpected end of input"},

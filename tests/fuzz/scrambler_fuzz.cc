@@ -276,7 +276,8 @@ void check_renamed(const settings& options, std::string_view script, const outco
     for (size_t i = 0; i < x.size(); ++i) {
       if (x[i] == y[i]) continue;
       if (!is_disguise(y[i]) || x[i].front() != '\'') {
-        finding("-scramble_symbols changes what is no name", where + ": " + std::string(x[i]) + " / " + std::string(y[i]));
+        finding("-scramble_symbols changes what is no name",
+                where + ": " + std::string(x[i]) + " / " + std::string(y[i]));
       }
       std::string name = one_symbol(x[i]);
       std::string disguise(y[i]);
