@@ -238,8 +238,16 @@ namespace {
 
 // A solver lists the assumptions of check-sat-assuming that are symbols (or
 // their negations) in a core too: the names of the script's assumptions.
+// For an assumption that is the name of a lone symbol, (! p :named a), z3
+// lists the symbol p instead: a constant declared here is no sign of a core
+// from another script either.
 void note_assumptions(run_state& run, const node& command, core_filter& filter) {
   if (command.children() == 0) return;
+  for (const std::string& text : filter.listed) {
+    if (filter.carried.contains(text)) continue;
+    symbol_id id = run.pool.find(text);
+    if (id != symbol_pool::no_symbol && run.names.bound(id) && !is_use(run.names.get(id))) filter.carried.insert(text);
+  }
   const node& list = run.trees[command.first];
   symbol_id negation = run.pool.intern("not");
   for (uint32_t k = 0; k < list.children(); ++k) {

@@ -96,14 +96,17 @@ TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
 }
 
 TEST(CoreNames, AssumptionsAreNamesOfACoreToo) {
-  test_run run("(declare-fun q () Bool)(declare-fun r () Bool)(assert (! q :named a))(check-sat-assuming (q (not r)))",
-               test_run::full());
+  // z3 lists s, the symbol that the assumption b names, for b.
+  test_run run(
+      "(declare-fun q () Bool)(declare-fun r () Bool)(declare-fun s () Bool)(assert (! q :named a))"
+      "(assert (or true (! s :named b)))(check-sat-assuming (q (not r) b))",
+      test_run::full());
   core_filter filter;
-  filter.answers.push_back({"unsat", {"a", "q", "r", "z"}});
-  filter.keep.push_back({"a", "q", "r", "z"});
-  filter.listed = {"a", "q", "r", "z"};
+  filter.answers.push_back({"unsat", {"a", "q", "r", "s", "z"}});
+  filter.keep.push_back({"a", "q", "r", "s", "z"});
+  filter.listed = {"a", "q", "r", "s", "z"};
   while (run.reader.read_command() == parser::outcome::command) keeps_command(run.state, run.reader.root(), filter, 0);
-  EXPECT_EQ(filter.carried, (StringSet{"a", "q", "r"}));
+  EXPECT_EQ(filter.carried, (StringSet{"a", "q", "r", "s"}));
   EXPECT_EQ(uncarried_names(filter),
             "ERROR no assertion or assumption of the script is named z, which the core names; is the names file for "
             "another script?");
