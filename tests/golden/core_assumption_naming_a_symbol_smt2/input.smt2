@@ -1,0 +1,5 @@
+(declare-fun x5 () Bool)
+(assert (! (not x5) :named x1))
+(assert (! x5 :named abc))
+(assert (! true :named |c(1)|))
+(check-sat-assuming (abc |c(1)|))
