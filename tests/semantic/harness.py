@@ -238,13 +238,16 @@ def option_sets(rng, draft, answers, cores):
         ['-seed', r, '-sort', '-scramble_named_annot', 'true', '-lift_named_annot', 'true'],
         ['-seed', r, '-term_annot', 'false', '-scramble_named_annot', 'true'],
         ['-seed', '0', '-term_annot', 'false'], ['-seed', '0', '-lift_named_annot', 'true'],
+        ['-seed', r, '-scramble_symbols', 'true'],
+        ['-seed', r, '-sort', '-scramble_symbols', 'true', '-scramble_named_annot', 'true', '-lift_named_annot', 'true'],
     ]
     runs = [Run('stream', a + fs) for a in stream]
     if not fs and rng.random() < 0.4:
         runs += [Run('stream', ['-seed', r, '-full_syntax', 'true']),
                  Run('stream', ['-seed', r, '-sort', '-scramble_named_annot', 'true', '-full_syntax', 'true'])]
     unfold = [['-seed', '0'], ['-seed', r], ['-seed', '1', '-sort', '-scramble_named_annot', 'true'],
-              ['-seed', r, '-lift_named_annot', 'true', '-term_annot', 'false']]
+              ['-seed', r, '-lift_named_annot', 'true', '-term_annot', 'false'],
+              ['-seed', r, '-scramble_symbols', 'true', '-scramble_named_annot', 'true']]
     runs += [Run('unfold', a + fs) for a in unfold]
     if cores is not None:
         for a in (['-seed', r], ['-seed', '1', '-sort'], ['-seed', r, '-lift_named_annot', 'true'],
