@@ -9,6 +9,8 @@
 # script that stresses the notation (stress_script.cc), run with -seed 0
 # -seed 1, where nothing is permuted, flipped or dropped. Bytes of a script
 # that begin no token are skipped, so that every line written is a term.
+# Last, SWI-Prolog reads the whole output of each golden case of -core, whose
+# first line, the summary of the names, is a Prolog comment.
 #
 # notation_decode checks every line strictly against the notation and
 # prints it in a canonical form; each reader prints the canonical form of
@@ -230,6 +232,34 @@ $have_swi && echo "SWI-Prolog read $swi_lines lines"
 if $have_gnu; then
   echo "GNU Prolog read $gnu_lines lines; not given: $gnu_nul holding a NUL byte (it cannot hold one in an atom)," \
     "$gnu_long holding an atom longer than $gnu_max_atom bytes"
+fi
+# With -core the output begins with a summary of the names, a Prolog
+# comment: a Prolog reader must read the whole output as the terms that
+# follow it. The golden cases of -core that succeed, each in its folder (the
+# names file is given by a relative path).
+core_runs=0
+if $have_swi; then
+  for args_file in "$source_dir"/tests/golden/*/args; do
+    case_dir=$(dirname "$args_file")
+    grep -qx -- -core "$args_file" || continue
+    grep -qx -e smt2 -e -unfold -e -symbol_map "$args_file" && continue
+    mapfile -t case_args <"$args_file"
+    (cd "$case_dir/files" 2>/dev/null || cd "$case_dir" && "$scrambler" "${case_args[@]}" <"$case_dir/input.smt2") \
+      >core.out 2>/dev/null || continue
+    head -1 core.out | grep -q '^% parsed ' || fail "$(basename "$case_dir"): the output does not begin with a Prolog comment"
+    want=$(grep -vc '^%' core.out)
+    if ! got=$(swipl -f none -q -g "flag(n, _, 0),
+      catch((repeat, read_term(user_input, T, []), (T == end_of_file -> ! ; flag(n, N, N + 1), fail)),
+            E, (format(user_error, '~q~n', [E]), halt(1))),
+      flag(n, K, K), format('~d~n', [K]), halt(0)" <core.out 2>core.err); then
+      fail "$(basename "$case_dir"): SWI-Prolog cannot read the output of -core: $(head -c 300 core.err)"
+    elif [ "$got" != "$want" ]; then
+      fail "$(basename "$case_dir"): SWI-Prolog read $got terms of the $want lines after the summary"
+    fi
+    core_runs=$((core_runs + 1))
+  done
+  [ $core_runs -gt 0 ] || fail "no golden case of -core was read"
+  echo "SWI-Prolog read the whole output of $core_runs runs of -core"
 fi
 [ $failures -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "all lines read back as written"
