@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """With -scramble_symbols true a run writes what the same run without it
 writes, every declared or bound symbol replaced one-to-one by a generated
-name; and of a valid script no declared name is left.
+name; and of a valid script no declared name is left (a :named name of the
+same text stays: it is no declaration).
 
   same_run_renamed.py SCRAMBLER SOURCE_DIR WORK_DIR
 
@@ -119,7 +120,11 @@ def check_pair(scrambler, path, script, args, work, is_valid):
     if is_valid and two[0] == 0:
         originals = set(two[4].values())
         for text in [two[1]] + list(two[3].values()):
-            left = [t for t in TOKEN.findall(text) if t.strip("'") in originals]
+            # A :named name stays as it is, even where a declaration of
+            # the same text in another scope is renamed.
+            tokens = [t for t in TOKEN.findall(text) if t != ","]
+            left = [t for i, t in enumerate(tokens)
+                    if t.strip("'") in originals and (i == 0 or tokens[i - 1].strip("'") != ":named")]
             if left:
                 failures.append(f"{where}: a declared name is left: {left[0]}")
                 break
