@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "model/fail.h"
 #include "reader/scanner.h"
 #include "scramble/annotations.h"
 
@@ -206,12 +207,13 @@ bool load_core_names(const settings& options, core_filter& filter, output& out) 
     reason = "it is malformed";
   }
   if (!reason.empty()) {
-    out.write(error + ": " + reason + "\n");
+    out.write(on_one_line(error + ": " + reason) + "\n");
     return false;
   }
   if (filter.answers.size() > 1 && !options.unfold) {
-    out.write(error + ": it holds " + std::to_string(filter.answers.size()) +
-              " answers, one per query; give -unfold to cut each query file by its own\n");
+    out.write(on_one_line(error + ": it holds " + std::to_string(filter.answers.size()) +
+                          " answers, one per query; give -unfold to cut each query file by its own") +
+              "\n");
     return false;
   }
   out.write(names_summary(filter.answers, options.format));

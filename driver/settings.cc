@@ -9,6 +9,8 @@
 #include <limits>
 #include <string>
 
+#include "model/fail.h"
+
 namespace scrambler {
 
 namespace {
@@ -87,7 +89,7 @@ constexpr std::string_view valued_options[] = {"-seed",
 // Says on standard error what is wrong with an argument, then shows the
 // help text (standard output, status 1).
 [[noreturn]] void bad_argument(const char* program, const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s\n", on_one_line(line).c_str());
   std::fflush(stderr);
   usage(program);
 }
@@ -131,7 +133,7 @@ bool parse_options(int argc, char** argv, settings& options) {
     if (arg == "-seed") {
       std::optional<int> n = read_count(value);
       if (!n) {
-        std::fprintf(stderr, "Invalid value for -seed: %s\n", value);
+        std::fprintf(stderr, "%s\n", on_one_line(std::string("Invalid value for -seed: ") + value).c_str());
         return false;
       }
       if (*n == 0) {

@@ -100,6 +100,8 @@ TEST(SettingsDeathTest, BadArgumentsAreNamedBeforeTheHelpText) {
       {{"scrambler", "input.smt2"}, "Unexpected argument: input[.]smt2 [(]the script is read from standard input[)]"},
       {{"scrambler", "-lift_named_annot", "1"}, "Invalid value for -lift_named_annot: 1 "},
       {{"scrambler", "-sort", "-Sort", "x"}, "Unknown option: -Sort"},
+      // An argument may hold a line break; the line stays one.
+      {{"scrambler", "-fo\no"}, "Unknown option: -fo\\\\no\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
@@ -132,6 +134,10 @@ TEST(Settings, RejectedSeedReturnsFalse) {
     EXPECT_FALSE(parse({"scrambler", "-seed", value}, options));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("Invalid value for -seed: ") + value + "\n");
   }
+  settings options;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(parse({"scrambler", "-seed", "1\r\n2"}, options));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Invalid value for -seed: 1\\r\\n2\n");
 }
 
 }  // namespace

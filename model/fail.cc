@@ -35,7 +35,8 @@ output* pending_at_out_of_memory = nullptr;
 #endif
 }
 
-// A quoted symbol or a path may hold line breaks; the message stays one line.
+}  // namespace
+
 std::string on_one_line(std::string_view line) {
   std::string text;
   for (char c : line) {
@@ -49,8 +50,6 @@ std::string on_one_line(std::string_view line) {
   }
   return text;
 }
-
-}  // namespace
 
 void fail(output& pending, std::string_view line, int status) {
   if (!pending.try_flush()) say_and_exit(on_one_line(pending.error_line()));

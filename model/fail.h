@@ -12,11 +12,14 @@ class output;
 // its place before the message), then `line` and a newline on standard
 // error, and ends the process with status 1. When the output cannot be
 // written, its own error is the line said instead: it is the earlier of
-// the two failures. Line feeds and carriage returns in `line` (a quoted
-// symbol or a path may hold them) are written as \n and \r, so that the
-// message stays one line. Every error the program reports while it runs goes
-// through here.
+// the two failures. `line` is written on_one_line. Every error the program
+// reports while it runs goes through here.
 [[noreturn]] void fail(output& pending, std::string_view line, int status = 1);
+
+// `line` with each line feed written as \n and each carriage return as \r:
+// a quoted symbol, a path or an argument may hold them, and a message is
+// one line.
+std::string on_one_line(std::string_view line);
 
 // Ends the run with "ERROR: memory exhausted", after writing out the output
 // given to install_out_of_memory_handler.
