@@ -416,7 +416,6 @@ parser::outcome parser::read_command() {
   symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
   pending_.clear();
-  later_definitions_.clear();
   command_level_ = run_.names.open_scopes();
   command_events_ = static_cast<uint32_t>(run_.commands.name_events.size());
   open(in_command, word);
@@ -1230,13 +1229,8 @@ void parser::finish_command() {
                                  word == word::declare_datatype || word == word::declare_datatypes)) {
     disguise_own_uses(f.base, own_name);
   }
-  // Names defined inside binders count from the end of the command.
-  for (const auto& [value, name] : later_definitions_) {
-    if (run_.names.bound(name)) continue;
-    uint32_t k = run_.names.define(name);
-    run_.trees[value] = leaf(use_id(k) + (run_.pool.canonical(name) != name));
-    add_event(k, true, 0);
-  }
+  // Names defined inside binders are in force after the command too.
+  run_.names.settle_binder_definitions();
   if (word != word::get_info) {
     node command = make(run_.names.get(word), f.base, true);
     root_ = run_.trees.add_children(&command, 1);
@@ -1342,13 +1336,11 @@ void parser::define_names(size_t from, size_t count) {
       k = definition_of(v.symbol);
     } else if (run_.names.bound(run_.names.original(v.symbol))) {
       continue;
-    } else if (run_.names.open_scopes() != command_level_) {
-      later_definitions_.push_back({value, v.symbol});
-      continue;
     } else {
       symbol_id name = v.symbol;
       k = run_.names.define(name);
       v = leaf(use_id(k) + (run_.pool.canonical(name) != name));
+      if (run_.names.open_scopes() != command_level_) run_.names.defined_in_binder(k);
     }
     if (made_count < 4) {
       made[made_count++] = k;

@@ -174,9 +174,6 @@ class parser {
     order_pairs pairs;
   };
   std::vector<binding_pairs> let_pairs_;
-  // Names of annotations read inside binders, defined once the command is
-  // complete: the value's node and the name.
-  std::vector<std::pair<node_index, symbol_id>> later_definitions_;
   symbol_id global_keyword_;  // :global-declarations
   symbol_id true_;
 };

@@ -214,6 +214,30 @@ uint32_t name_table::define(symbol_id id) {
   return k;
 }
 
+void name_table::end_binder_definitions() {
+  while (!binder_defs_.empty() && binder_defs_.back().open > open_) {
+    uint32_t k = binder_defs_.back().k;
+    binder_defs_.pop_back();
+    // Unless a scope of the definition's own binds it for good, the name
+    // reads as the definition, with no record to undo, until the command
+    // ends.
+    if (symbol_id c = defs_[k].name; !bound(c)) pool_.set_bindings(c, use_id(k));
+    binder_defs_ended_.push_back(k);
+  }
+}
+
+void name_table::settle_binder_definitions() {
+  for (const binder_definition& d : binder_defs_) binder_defs_ended_.push_back(d.k);
+  binder_defs_.clear();
+  for (uint32_t k : binder_defs_ended_) {
+    symbol_id c = defs_[k].name;
+    if (bound(c) || pool_.binding(c) != use_id(k)) continue;
+    pool_.set_bindings(c, c);
+    enter(c, use_id(k), scopes_.empty() || global_declarations);
+  }
+  binder_defs_ended_.clear();
+}
+
 void name_table::recycle_definitions() {
   for (uint32_t k : out_of_force_) {
     if (in_force(k) || (defs_[k].flags & definition::reset_kept))
@@ -274,6 +298,7 @@ void name_table::pop(uint64_t count) {
       top.count -= count;
       open_ -= count;
       if (!generated_declared_.empty()) end_generated_declarations(open_);
+      if (!binder_defs_.empty()) end_binder_definitions();
       return;
     }
     count -= top.count;
@@ -289,6 +314,7 @@ void name_table::pop(uint64_t count) {
     undo_.shrink_if_sparse();
     scopes_.shrink_if_sparse();
     if (!generated_declared_.empty()) end_generated_declarations(open_);
+    if (!binder_defs_.empty()) end_binder_definitions();
   }
 }
 

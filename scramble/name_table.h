@@ -96,6 +96,13 @@ class name_table {
   // A new definition of the name `id`, which must not be bound, in force
   // from now on where a command name would be declared. Returns its index.
   uint32_t define(symbol_id id);
+  // Definition `k` was made inside a binder: it stays in force after the
+  // binder's scope, to the end of the command, and from there on where a
+  // command name would be declared (settle_binder_definitions).
+  void defined_in_binder(uint32_t k) { binder_defs_.push_back({k, open_}); }
+  // At the end of a command: its definitions made inside binders are in
+  // force where a command name would be declared.
+  void settle_binder_definitions();
   definition& def(uint32_t k) { return defs_[k]; }
   const definition& def(uint32_t k) const { return defs_[k]; }
   size_t definitions() const { return defs_.size(); }
@@ -213,6 +220,16 @@ class name_table {
   output& pending_;
   big_vector<uint32_t> marks_;
   big_vector<scope_run> scopes_;
+  // Definitions made inside binders of the command being read: those whose
+  // binder is open, innermost last, with the number of scopes then open;
+  // and those whose binder has ended, in force to the end of the command.
+  struct binder_definition {
+    uint32_t k;
+    uint64_t open;
+  };
+  std::vector<binder_definition> binder_defs_;
+  std::vector<uint32_t> binder_defs_ended_;
+  void end_binder_definitions();
   big_vector<undo_record> undo_;
   uint64_t open_ = 0;            // scopes open, the sum of the runs' counts
   big_vector<symbol_id> bound_;  // every symbol bound outside a scope, for forget_declarations
