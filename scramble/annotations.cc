@@ -54,9 +54,9 @@ symbol_id next_annot_name(run_state& run, int64_t k, uint32_t& number) {
   name_table& names = run.names;
   const std::vector<uint32_t>* forbidden = k >= 0 ? names.forbidden(static_cast<uint32_t>(k)) : nullptr;
   for (;;) {
-    auto n = static_cast<uint32_t>(names.name_idx++);
+    uint32_t n = names.first_not_given(static_cast<uint32_t>(names.name_idx));
+    names.name_idx = static_cast<int>(n) + 1;
     symbol_id replacement = run.pool.intern(std::string("y").append(std::to_string(n)));
-    if (names.given(n)) continue;
     if (names.bound(replacement) && !is_use(names.get(replacement))) continue;  // a text the script declares
     if (names.generated_blocked(n, k >= 0 ? static_cast<uint32_t>(k) : UINT32_MAX)) continue;
     if (forbidden != nullptr && std::find(forbidden->begin(), forbidden->end(), n) != forbidden->end()) continue;

@@ -268,10 +268,26 @@ void name_table::end_generated_declarations(uint64_t above, bool all) {
 }
 
 void name_table::give(uint32_t n, uint32_t k, std::string_view name) {
-  if (given_.size() <= n) given_.resize(static_cast<size_t>(n) + 1);
+  if (given_.size() <= n) {
+    given_.resize(static_cast<size_t>(n) + 1);
+    after_given_.resize(static_cast<size_t>(n) + 1);
+  }
   given_[n] = true;
+  after_given_[n] = n + 1;
   if (k < defs_.size()) given_to_[n] = k;
   given_names_.emplace_back(n, name);
+}
+
+uint32_t name_table::first_not_given(uint32_t n) {
+  uint32_t m = n;
+  while (given(m)) m = after_given_[m];
+  // Every number passed on the way leads to m from now on.
+  while (n != m) {
+    uint32_t next = after_given_[n];
+    after_given_[n] = m;
+    n = next;
+  }
+  return m;
 }
 
 const std::vector<uint32_t>* name_table::forbidden(uint32_t k) const {

@@ -123,6 +123,9 @@ class name_table {
   // number past the definitions) for the name `name`.
   bool given(uint32_t n) const { return n < given_.size() && given_[n]; }
   void give(uint32_t n, uint32_t k, std::string_view name);
+  // The least number from `n` on that was not given: in about constant
+  // time, however many were, since a number once given stays given.
+  uint32_t first_not_given(uint32_t n);
   // n when `text` is "y" followed by n in decimal (no leading zero), the
   // form of a generated annotation name; 0 otherwise.
   static uint32_t annotation_number(std::string_view text);
@@ -237,6 +240,9 @@ class name_table {
   std::vector<uint32_t> free_defs_;     // indices to give to new definitions
   std::vector<uint32_t> out_of_force_;  // definitions a pop or reset ended since the last recycling
   std::vector<bool> given_;
+  // For a number given, one past it or a later number from which the next
+  // one not given is looked for (shortened as it is followed).
+  std::vector<uint32_t> after_given_;
   // Texts of generated annotation names declared by commands: each with
   // the number of scopes open (0 at top level), innermost last; how many of
   // each are in force; and when the last one went out of force.
