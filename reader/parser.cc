@@ -416,6 +416,7 @@ parser::outcome parser::read_command() {
   symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
   pending_.clear();
+  if (!looked_at_binders_.empty()) looked_at_binders_.clear();
   command_level_ = run_.names.open_scopes();
   command_events_ = static_cast<uint32_t>(run_.commands.name_events.size());
   open(in_command, word);
@@ -682,6 +683,11 @@ parser::outcome parser::read_command() {
           close_annotation();
         } else if (t.kind == symbol && operands_.back().is(word::named_keyword)) {
           // The name being defined, or one in force defined again: no use.
+          if (symbol_id c = run_.pool.canonical(t.id); run_.names.disguises() && run_.names.original(c) != c) {
+            // The script spells a disguise given already.
+            fail(run_.out, "ERROR the :named name " + std::string(run_.pool.text(t.id)) +
+                               " is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed");
+          }
           f.state = attributes_next;
           operands_.push_back(is_use(t.binding) ? leaf(t.binding) : plain_leaf(t));
         } else {
@@ -1366,20 +1372,29 @@ void parser::note_use(symbol_id use) {
     fail(run_.out, "ERROR the :named name " + std::string(spelled) +
                        " is used after the piece that defines it was written without it" + how);
   }
-  if (d.replacement != word::none && run_.names.bound(d.replacement) && !is_use(run_.names.get(d.replacement))) {
+  // A declared symbol is written under its disguise with -scramble_symbols:
+  // the replacement's text is then free.
+  if (d.replacement != word::none && !run_.names.disguises() && run_.names.bound(d.replacement) &&
+      !is_use(run_.names.get(d.replacement))) {
     fail(run_.out, "ERROR the :named name " + std::string(spelled) + ", written as " +
                        std::string(run_.pool.text(d.replacement)) + ", is used where " +
                        std::string(run_.pool.text(d.replacement)) +
                        " is declared; rerun without -scramble_named_annot true");
   }
   d.flags |= definition::used;
-  if (d.replacement == word::none && run_.options.renames_while_writing() &&
+  if (d.replacement == word::none && run_.options.renames_while_writing() && !run_.names.disguises() &&
       run_.names.open_scopes() > command_level_) {
     // The name's replacement must not be a text that a binder around this
-    // use binds.
-    run_.names.for_each_declared_since(command_level_, [&](symbol_id id) {
-      if (uint32_t n = name_table::annotation_number(run_.pool.text(id)); n != 0) run_.names.forbid(k, n);
-    });
+    // use binds (a disguised binder binds none). What a look found stays
+    // forbidden: the next look is needed only once more is bound.
+    uint64_t made = run_.names.scoped_bindings_made();
+    auto [seen, first] = looked_at_binders_.try_emplace(k, made);
+    if (first || seen->second != made) {
+      seen->second = made;
+      run_.names.for_each_declared_since(command_level_, [&](symbol_id id) {
+        if (uint32_t n = name_table::annotation_number(run_.pool.text(id)); n != 0) run_.names.forbid(k, n);
+      });
+    }
   }
   add_event(k, false, operands_.size());
 }

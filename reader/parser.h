@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/big_vector.h"
@@ -174,6 +175,9 @@ class parser {
     order_pairs pairs;
   };
   std::vector<binding_pairs> let_pairs_;
+  // For each definition used inside binders of this command, the count of
+  // scoped bindings when the binders around a use were last looked at.
+  std::unordered_map<uint32_t, uint64_t> looked_at_binders_;
   symbol_id global_keyword_;  // :global-declarations
   symbol_id true_;
 };

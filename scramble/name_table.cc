@@ -49,6 +49,7 @@ void name_table::enter(symbol_id c, symbol_id target, bool top) {
     return;
   }
   if (undo_.size() >= UINT32_MAX) out_of_memory();
+  ++scoped_bindings_made_;
   if (scopes_.back().count > 1) {
     scopes_.back().count--;
     scopes_.push_back({1, static_cast<uint32_t>(undo_.size()), scopes_.back().saved_name_idx});
@@ -120,6 +121,11 @@ symbol_id name_table::disguise(symbol_id id) {
   for (uint64_t attempt = 0;; ++attempt) {
     uint64_t h = symbol_hash::mix(print ^ disguise_seed_, attempt ^ symbol_hash::k1);
     code = static_cast<uint32_t>(h & ((uint64_t{1} << (5 * code_length)) - 1));
+    // Nor may it be a text the script has written, a :named name say,
+    // which stays as it is.
+    if (symbol_id seen = pool_.find(code_name(code)); seen != symbol_pool::no_symbol && original(seen) == seen) {
+      continue;
+    }
     if (take_code(code, print)) break;
   }
   if (keep_texts_) code_texts_.emplace_back(code, text);

@@ -146,6 +146,9 @@ class name_table {
   // message.
   void pop(uint64_t count);
   uint64_t open_scopes() const { return open_; }
+  // How many bindings were made in scopes so far: when it has not changed,
+  // no symbol was declared in a scope since.
+  uint64_t scoped_bindings_made() const { return scoped_bindings_made_; }
   // Calls `f` with every symbol declared in the scopes opened after the
   // first `outer` ones (innermost last), for a look at what binders bind.
   template <typename F>
@@ -270,6 +273,7 @@ class name_table {
   std::vector<symbol_id> original_of_;                        // by disguise; 0 for none
   std::vector<std::pair<uint32_t, std::string>> given_names_;
   uint64_t clock_ = 0;
+  uint64_t scoped_bindings_made_ = 0;
   // Ends the declarations of generated names made with more than `above`
   // scopes open (with `all`, every one).
   void end_generated_declarations(uint64_t above, bool all = false);

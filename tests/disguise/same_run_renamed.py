@@ -109,6 +109,10 @@ def check_pair(scrambler, path, script, args, work, is_valid):
     # are disguised: that refusal goes.
     if one[0] != 0 and "rerun without -scramble_named_annot true" in one[2]:
         return failures
+    # A :named name that spells a disguise given already is refused with the
+    # option only.
+    if two[0] != 0 and "is a name that -scramble_symbols gave to a declared symbol" in two[2]:
+        return failures
     if one[0] != two[0] or one[2] != two[2]:
         return [f"{where}: ends {one[0]} {one[2]!r}, renamed {two[0]} {two[2]!r}"]
     mapping, back = {}, {}

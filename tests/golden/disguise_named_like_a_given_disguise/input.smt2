@@ -1,0 +1,5 @@
+(set-logic QF_UF)
+(declare-fun p () Bool)
+(assert (! (not p) :named $blura))
+(assert (or p $blura))
+(check-sat)

@@ -1,0 +1,6 @@
+(set-logic QF_UF)
+(assert (! true :named $blura))
+(declare-fun p () Bool)
+(assert (! (not p) :named n))
+(assert (or p $blura))
+(check-sat)
