@@ -66,8 +66,12 @@ bool holds_unplaced_name(const run_state& state, node_index root) {
       const definition& d = state.names.def(definition_of(id));
       id = d.replacement != word::none ? d.replacement : state.names.spelling(id);
     }
-    // A disguise marks the permutation as its declared symbol's text would.
-    if (state.pool.generated_number(state.names.original(id)) > state.names.placed()) return true;
+    // A disguise marks the permutation as its declared symbol's text would;
+    // a number written as itself already keeps that text.
+    if (uint32_t n = state.pool.generated_number(state.names.original(id));
+        n > state.names.placed() && !state.names.was_written_unplaced(n)) {
+      return true;
+    }
     for (uint32_t i = 0; i < n.children(); ++i) todo.push_back(n.first + i);
   }
   return false;

@@ -226,14 +226,16 @@ TEST(Run, TheClockSeedSaidRepeatsTheRun) {
 TEST(Run, AnswersAskedForAfterAQueryAreWrittenAtOnce) {
   // A driver waits for the answers after a query before it sends more.
   const std::string head =
-      "(set-option :produce-models true)(declare-fun a () Int)(declare-fun b () Int)(declare-fun p () Bool)"
-      "(assert (! (< a b) :named n1))(assert (! (or p (= (+ a b) 3)) :named n2))(check-sat)";
+      "(set-option :produce-models true)(declare-fun x7 () Int)(declare-fun b () Int)(declare-fun p () Bool)"
+      "(assert (! (< x7 b) :named n1))(assert (! (or p (= (+ x7 b) 3)) :named n2))(check-sat)";
   // A use of a name whose annotation an earlier piece left out or lifted
   // is an error: only with annotations kept as they are.
-  const std::string classic_answers = "(get-value (a b))(get-unsat-core)(get-assignment)";
+  // x7, spelled like a generated name, was written as itself: it keeps
+  // that text, so its answer need not wait for the permutation either.
+  const std::string classic_answers = "(get-value (x7 b))(get-unsat-core)(get-assignment)";
   const std::string name_answer = "(get-value (n1))";
   const std::string full_answers = "(get-model)(echo \"next\")(get-option :produce-models)";
-  const std::string rest = "(assert (! (distinct a b 7) :named n3))(push 1)(assert (> (* 2 a) b))(check-sat)(exit)";
+  const std::string rest = "(assert (! (distinct x7 b 7) :named n3))(push 1)(assert (> (* 2 x7) b))(check-sat)(exit)";
   for (bool full : {false, true}) {
     for (notation format : {notation::prolog, notation::smt2}) {
       for (int set = 0; set < 5; ++set) {

@@ -188,6 +188,11 @@ class name_table {
   // Records that the generated name `n`, not placed yet, was written as
   // itself: it keeps that text once it is placed.
   void written_unplaced(uint32_t n);
+  // Whether `n`, not placed yet, was written as itself.
+  bool was_written_unplaced(uint32_t n) const {
+    return n < unplaced_bits ? n < unplaced_written_.size() && unplaced_written_[n]
+                             : unplaced_written_large_.contains(n);
+  }
   // Takes out of that record, and returns in increasing order, the numbers
   // in (placed(), up_to].
   std::vector<uint32_t> take_written_unplaced(uint32_t up_to);

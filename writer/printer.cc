@@ -371,7 +371,8 @@ class term_writer {
         out_.set_end(close_atom(d));
         return;
       }
-      if (marks_) {
+      // A name written as itself already keeps that text: no mark.
+      if (marks_ && !run_.names.was_written_unplaced(generated)) {
         if (comma) out_.push_back(style::separator);
         char* mark = out_.extend(mark_size);
         mark[0] = mark_byte;
@@ -407,7 +408,7 @@ class term_writer {
   void hidden_name_out(symbol_id id) {
     uint32_t generated = run_.pool.generated_number(run_.names.original(id));
     if (generated == 0 || generated <= run_.names.placed()) return;
-    if (!marks_) {
+    if (!marks_ || run_.names.was_written_unplaced(generated)) {
       run_.names.written_unplaced(generated);
       return;
     }

@@ -56,12 +56,20 @@ TEST(Printer, AtomsAreQuotedWithIsoEscapes) {
 }
 
 TEST(Printer, GeneratedNamesAreWrittenThroughThePermutation) {
-  test_run run("(assert (f x1 x10 x01 y1 x2a))");
-  run.state.names.permutation = {0, 2, 1};
-  ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
-  EXPECT_EQ(run.line_of_last(), "['assert',['f','x2','x10','x01','y1','x2a']]");
+  const char* script = "(assert (f x1 x10 x01 y1 x2a))";
+  test_run shown(script);
+  shown.state.names.permutation = {0, 2, 1};
+  ASSERT_EQ(shown.reader.read_command(), parser::outcome::command);
+  EXPECT_EQ(shown.line_of_last(), "['assert',['f','x2','x10','x01','y1','x2a']]");
+  // Written as itself, x10 keeps that text: it needs no mark from now on.
+  command written{};
+  shown.lines.store(shown.reader.root(), true, false, written);
+  EXPECT_FALSE(written.flags & command::has_marks);
 
   // A name not placed yet is marked, and written once the permutation covers it.
+  test_run run(script);
+  run.state.names.permutation = {0, 2, 1};
+  ASSERT_EQ(run.reader.read_command(), parser::outcome::command);
   command c{};
   run.lines.store(run.reader.root(), true, false, c);
   EXPECT_TRUE(c.flags & command::has_marks);
