@@ -364,9 +364,12 @@ void name_table::forget_declarations(bool assertions_only) {
   // in force stays given to it.
   if (assertions_only) {
     for (auto& declared : generated_declared_) declared.second = 0;
-    for (uint32_t k = 0; k < defs_.size(); ++k) {
-      if (defs_[k].name != word::none && in_force(k)) defs_[k].flags |= definition::reset_kept;
-    }
+    // A definition in force binds its name at top level or in a scope.
+    auto keep = [&](symbol_id id) {
+      if (symbol_id now = pool_.binding(id); is_use(now)) defs_[definition_of(now)].flags |= definition::reset_kept;
+    };
+    for (symbol_id id : bound_) keep(id);
+    for (size_t i = 0; i < undo_.size(); ++i) keep(undo_[i].id);
   }
   pop(open_);
   if (!assertions_only) end_generated_declarations(0, true);
