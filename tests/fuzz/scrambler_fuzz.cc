@@ -227,7 +227,17 @@ std::vector<std::string_view> tokens_of(std::string_view text) {
       continue;
     }
     size_t end = i + 1;
-    while (end < text.size() && text[end] != '\'') end += text[end] == '\\' ? 2 : 1;
+    while (end < text.size() && text[end] != '\'') {
+      if (text[end] != '\\') {
+        ++end;
+      } else if (end + 1 < text.size() && text[end + 1] == 'x') {
+        // \xHH\, closed by a backslash of its own.
+        end = text.find('\\', end + 2);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+      } else {
+        end += 2;
+      }
+    }
     tokens.push_back(text.substr(i, end + 1 - i));
     i = end + 1;
   }
