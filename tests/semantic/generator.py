@@ -4,7 +4,8 @@ generate(seed) gives a Draft: the commands of a small script, with a
 placeholder before each query for its (set-info :status ...) and one after
 it for the get- commands that suit its answer. Draft.finish(answers) fills
 them in once a solver has answered the queries: the status is the answer,
-or left out where the one set last says the same (both solvers hold each
+or left out where the one set last says the same, or unknown for a query
+no solver decides after one that was decided (both solvers hold each
 answer against the status in force; cvc5 1.0.3 stops on one that differs);
 a sat answer is followed by get-value and get-assignment, an unsat one by
 get-unsat-core. Draft.needs_full_syntax tells whether the script uses
@@ -86,6 +87,10 @@ class Placeholder:
 
     def commands(self, answer, in_force=None):
         if answer not in ('sat', 'unsat'):
+            # A status of an earlier query must not stand for one no solver
+            # decides: a result that decides it would be held against it.
+            if self.before and in_force in ('sat', 'unsat'):
+                return [['set-info', ':status', 'unknown']]
             return []
         if self.before:
             return [] if not self.status and in_force == answer else [['set-info', ':status', answer]]
