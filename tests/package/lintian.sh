@@ -34,5 +34,14 @@ if [ "$suggests" != "parallel, bzip2, xz-utils, zstd" ]; then
   echo "the package suggests: $suggests"
   exit 1
 fi
+# libstdc++ and libgcc are linked in: the package needs libc alone.
+depends=$(dpkg-deb -f "$1" Depends)
+case $depends in
+  libc6*) ;;
+  *) echo "the package depends on: $depends (expected libc6 only)"; exit 1 ;;
+esac
+case $depends in
+  *,*) echo "the package depends on: $depends (expected libc6 only)"; exit 1 ;;
+esac
 echo "lintian $1"
 lintian --fail-on error,warning --info --display-info "$1"
