@@ -218,7 +218,8 @@ int run_batch(const settings& options, int report, int notes) {
       wrong = "ends inside a path: its last bytes have no NUL after them";
     }
     if (!wrong.empty()) {
-      say(notes, "ERROR the batch list " + shown + " " + wrong);
+      wrong.insert(0, "ERROR the batch list " + shown + " ");
+      say(notes, wrong);
       status = 1;
       break;
     }
@@ -237,7 +238,8 @@ int run_batch(const settings& options, int report, int notes) {
       break;
     }
     if (stops_batch(done.write_error)) {
-      say(notes, "ERROR the batch stopped after " + b.input + ", as a write failed: " + std::strerror(done.write_error));
+      say(notes,
+          "ERROR the batch stopped after " + b.input + ", as a write failed: " + std::strerror(done.write_error));
       break;
     }
   }

@@ -127,7 +127,7 @@ TEST(Batch, AStopRemovesTheFileBeingWritten) {
       std::string input = folder.file(script, "in.smt2");
       std::string output = folder.name + "/out";
       std::string caught = output + (unfold ? ".2.smt2.tmp" : ".tmp");
-      std::string list = folder.file(input + '\0' + output + '\0', "list");
+      std::string list = folder.file(fields({input, output}), "list");
       ASSERT_EQ(mkfifo(caught.c_str(), 0600), 0);
       int fifo = open(caught.c_str(), O_RDONLY | O_NONBLOCK);
       ASSERT_GE(fifo, 0);
@@ -177,9 +177,8 @@ TEST(Batch, GoesOnAfterAFileThatExhaustsMemory) {
   for (int i = 0; i < 8000000; ++i) deep += "(not ";
   std::string first = folder.file(deep, "deep.smt2");
   std::string second = folder.file("(declare-fun p () Bool)(assert (not p))", "small.smt2");
-  std::string list =
-      folder.file(first + '\0' + folder.name + "/deep.pl" + '\0' + second + '\0' + folder.name + "/small.pl" + '\0',
-                  "list");
+  std::string list = folder.file(
+      first + '\0' + folder.name + "/deep.pl" + '\0' + second + '\0' + folder.name + "/small.pl" + '\0', "list");
   deep.clear();
   deep.shrink_to_fit();
   int report = file_holding("");

@@ -41,8 +41,8 @@ void install_out_of_memory_handler(output* pending);
 // line and exiting, after writing out the pending output.
 struct run_failure {
   int status = 1;
-  std::string message;   // the line, on_one_line; empty for memory exhausted
-  int write_error = 0;   // errno of the failed write it reports, or 0
+  std::string message;  // the line, on_one_line; empty for memory exhausted
+  int write_error = 0;  // errno of the failed write it reports, or 0
   bool memory_exhausted = false;
 
   // The line the run would have written.
