@@ -193,7 +193,7 @@ std::string names_summary(const std::vector<core_answer>& answers, notation form
   return summary;
 }
 
-bool load_core_names(const settings& options, core_filter& filter, output& out) {
+void load_core_names(const settings& options, core_filter& filter, output& out) {
   std::string error = "ERROR in parsing core names from " + options.core_file;
   std::string reason;
   struct stat file;
@@ -206,15 +206,10 @@ bool load_core_names(const settings& options, core_filter& filter, output& out) 
   } else if (!parse_names(src, filter.answers, &reason) && reason.empty()) {
     reason = "it is malformed";
   }
-  if (!reason.empty()) {
-    out.write(on_one_line(error + ": " + reason) + "\n");
-    return false;
-  }
+  if (!reason.empty()) fail_on_output(out, error + ": " + reason);
   if (filter.answers.size() > 1 && !options.unfold) {
-    out.write(on_one_line(error + ": it holds " + std::to_string(filter.answers.size()) +
-                          " answers, one per query; give -unfold to cut each query file by its own") +
-              "\n");
-    return false;
+    fail_on_output(out, error + ": it holds " + std::to_string(filter.answers.size()) +
+                            " answers, one per query; give -unfold to cut each query file by its own");
   }
   out.write(names_summary(filter.answers, options.format));
   for (const core_answer& answer : filter.answers) {
@@ -224,7 +219,6 @@ bool load_core_names(const settings& options, core_filter& filter, output& out) 
       filter.listed.insert(simple_form(name));
     }
   }
-  return true;
 }
 
 std::string core_name(run_state& run, node_index root) {

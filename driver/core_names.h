@@ -63,9 +63,10 @@ struct core_filter {
 };
 
 // Opens the names file of the settings and reads it into `filter`, writing
-// the summary to `out`; on failure writes "ERROR in parsing core names from
-// " and the file name, ": " and the reason to `out` and returns false.
-bool load_core_names(const settings& options, core_filter& filter, output& out);
+// the summary to `out`; on failure ends the run with status 1 after writing
+// "ERROR in parsing core names from " and the file name, ": " and the
+// reason to `out` (fail_on_output).
+void load_core_names(const settings& options, core_filter& filter, output& out);
 
 // The name of the assertion `root` for the core filter, in simple form: the
 // name on its top term; empty when it has none (or `root` is no assertion).

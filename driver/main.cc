@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "driver/batch.h"
 #include "driver/run.h"
 #include "driver/settings.h"
 
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
   if (options.seed_value == 0) options.seed_value = 1;
   if (!scrambler::parse_options(argc, argv, options)) return 1;
   std::fputs(scrambler::clock_seed_note(options).c_str(), stderr);
+  if (options.batch) return scrambler::run_batch(options);
   return scrambler::run(options);
 }

@@ -86,17 +86,14 @@ struct out_of_memory_scope {
 
 }  // namespace
 
-int run(const settings& options, int input, int output_fd, int notes) {
+int run(const settings& options, int input, int output_fd, int notes, std::string_view note_prefix) {
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
   core_filter core;
-  if (options.create_core && !load_core_names(options, core, out)) {
-    out.flush();
-    return 1;
-  }
+  if (options.create_core) load_core_names(options, core, out);
 
-  scanner in(input, state.pool, out, options.full_syntax, notes);
+  scanner in(input, state.pool, out, options.full_syntax, notes, note_prefix);
   parser reader(state, in);
   printer lines(state);
   // A command's line is made as soon as it is read, and its tree dropped,
@@ -180,7 +177,7 @@ int run(const settings& options, int input, int output_fd, int notes) {
   }
 
   if (options.unfold) {
-    stop_signals stopped(out);
+    stop_signals stopped(&out);
     print_unfolded(state, lines, core);
     if (options.create_core) {
       if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);

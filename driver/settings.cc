@@ -44,7 +44,8 @@ void usage(const char* program, int status) {
       "  -format [prolog|smt2]\n"
       "  -full_syntax [true|false]\n"
       "  -scramble_symbols [true|false]\n"
-      "  -symbol_map FILE\n",
+      "  -symbol_map FILE\n"
+      "  -batch LIST\n",
       program);
   end_after_writing(status);
 }
@@ -84,7 +85,8 @@ constexpr std::string_view valued_options[] = {"-seed",
                                                "-format",
                                                "-full_syntax",
                                                "-scramble_symbols",
-                                               "-symbol_map"};
+                                               "-symbol_map",
+                                               "-batch"};
 
 // Says on standard error what is wrong with an argument, then shows the
 // help text (standard output, status 1).
@@ -167,6 +169,9 @@ bool parse_options(int argc, char** argv, settings& options) {
       options.scramble_symbols = read_bool(program, arg, value);
     } else if (arg == "-symbol_map") {
       options.symbol_map = value;
+    } else if (arg == "-batch") {
+      options.batch = true;
+      options.batch_list = value;
     } else if (std::strcmp(value, "prolog") == 0) {  // -format, the one left
       options.format = notation::prolog;
     } else if (std::strcmp(value, "smt2") == 0) {
@@ -174,6 +179,10 @@ bool parse_options(int argc, char** argv, settings& options) {
     } else {
       bad_argument(program, "Invalid value for -format: " + std::string(value) + " (give prolog or smt2)");
     }
+  }
+  // Each file of a batch unfolds into its own pattern, its OUTPUT.
+  if (options.batch && options.unfold && options.unfold_pattern != "-") {
+    bad_argument(program, "Under -batch, give -unfold -: each file's pattern is its OUTPUT from the list");
   }
   return true;
 }

@@ -18,9 +18,8 @@ std::atomic<const char*> removed_path{nullptr};
 std::atomic<output*> written_out{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<output*>::is_always_lock_free);
 
-struct sigaction former[sizeof stopping / sizeof stopping[0]];
-bool installed[sizeof stopping / sizeof stopping[0]];
-sigset_t former_mask;
+// The mask hold_stop found, which let_stop puts back.
+sigset_t before_hold;
 
 // Only async-signal-safe calls. The handler is reset to the default as it
 // is entered (SA_RESETHAND), and the signal, raised again, is held back
@@ -33,52 +32,48 @@ extern "C" void on_stop(int signal) {
   errno = saved;
 }
 
-void hold(bool held) {
-  if (!held) {
-    ::sigprocmask(SIG_SETMASK, &former_mask, nullptr);
-    return;
-  }
-  sigset_t more;
-  sigemptyset(&more);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&more, s);
-  ::sigprocmask(SIG_BLOCK, &more, nullptr);
-}
-
 }  // namespace
 
-stop_signals::stop_signals(output& standard_output) : out_(standard_output) {
-  ::sigprocmask(SIG_BLOCK, nullptr, &former_mask);
-  written_out.store(&out_);
+stop_signals::stop_signals(output* standard_output)
+    : out_(standard_output), former_out_(written_out.load()), former_path_(removed_path.load()) {
+  static_assert(sizeof stopping / sizeof stopping[0] == count);
+  ::sigprocmask(SIG_BLOCK, nullptr, &former_mask_);
+  written_out.store(out_);
   struct sigaction stop = {};
   stop.sa_handler = on_stop;
   stop.sa_flags = SA_RESETHAND;
   sigemptyset(&stop.sa_mask);
   for (int s : stopping) sigaddset(&stop.sa_mask, s);
-  for (size_t i = 0; i < sizeof stopping / sizeof stopping[0]; ++i) {
-    installed[i] = false;
-    if (::sigaction(stopping[i], nullptr, &former[i]) != 0 || former[i].sa_handler == SIG_IGN) continue;
-    installed[i] = ::sigaction(stopping[i], &stop, nullptr) == 0;
+  for (int i = 0; i < count; ++i) {
+    installed_[i] = false;
+    if (::sigaction(stopping[i], nullptr, &former_[i]) != 0 || former_[i].sa_handler == SIG_IGN) continue;
+    installed_[i] = ::sigaction(stopping[i], &stop, nullptr) == 0;
   }
 }
 
 stop_signals::~stop_signals() {
-  for (size_t i = 0; i < sizeof stopping / sizeof stopping[0]; ++i) {
-    if (installed[i]) ::sigaction(stopping[i], &former[i], nullptr);
+  for (int i = 0; i < count; ++i) {
+    if (installed_[i]) ::sigaction(stopping[i], &former_[i], nullptr);
   }
-  written_out.store(nullptr);
-  removed_path.store(nullptr);
-  hold(false);
+  written_out.store(former_out_);
+  removed_path.store(former_path_);
+  ::sigprocmask(SIG_SETMASK, &former_mask_, nullptr);
 }
 
 void stop_signals::flush_last() {
-  hold(true);
-  out_.flush();
+  hold_stop();
+  if (out_ != nullptr) out_->flush();
 }
 
 void remove_when_stopped(const char* path) { removed_path.store(path); }
 
-void hold_stop() { hold(true); }
+void hold_stop() {
+  sigset_t more;
+  sigemptyset(&more);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&more, s);
+  ::sigprocmask(SIG_BLOCK, &more, &before_hold);
+}
 
-void let_stop() { hold(false); }
+void let_stop() { ::sigprocmask(SIG_SETMASK, &before_hold, nullptr); }
 
 }  // namespace scrambler

@@ -15,7 +15,10 @@ void write_symbol_map(run_state& run, const std::string& path) {
   std::string error = "ERROR cannot write symbol map " + path + ": ";
   std::string temporary = path + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) fail(run.out, error + std::strerror(errno));
+  if (fd < 0) {
+    int reason = errno;
+    fail(run.out, error + std::strerror(reason), 1, reason);
+  }
   {
     output file(fd, error, &run.out, temporary);
     for (const auto& [generated, original] : run.names.generated_names()) {
@@ -29,7 +32,7 @@ void write_symbol_map(run_state& run, const std::string& path) {
   if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
     int reason = errno;
     ::unlink(temporary.c_str());
-    fail(run.out, error + std::strerror(reason));
+    fail(run.out, error + std::strerror(reason), 1, reason);
   }
 }
 

@@ -106,11 +106,14 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
   std::string temporary = file_name + ".tmp";
   remove_when_stopped(temporary.c_str());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) fail(run.out, error + std::strerror(errno));
+  if (fd < 0) {
+    int reason = errno;
+    fail(run.out, error + std::strerror(reason), 1, reason);
+  }
   auto give_up = [&] {
     int reason = errno;
     ::unlink(temporary.c_str());
-    fail(run.out, error + std::strerror(reason));
+    fail(run.out, error + std::strerror(reason), 1, reason);
   };
   {
     output file(fd, error, &run.out, temporary);

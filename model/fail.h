@@ -12,9 +12,14 @@ class output;
 // its place before the message), then `line` and a newline on standard
 // error, and ends the process with status 1. When the output cannot be
 // written, its own error is the line said instead: it is the earlier of
-// the two failures. `line` is written on_one_line. Every error the program
-// reports while it runs goes through here.
-[[noreturn]] void fail(output& pending, std::string_view line, int status = 1);
+// the two failures. `line` is written on_one_line. `write_error` is the
+// errno of a failed write that the line reports (0 for another failure).
+// Every error the program reports while it runs goes through here.
+[[noreturn]] void fail(output& pending, std::string_view line, int status = 1, int write_error = 0);
+
+// Like fail, but `line` goes to `pending` itself, after what it holds
+// (standard output: the messages about a names file are written there).
+[[noreturn]] void fail_on_output(output& pending, std::string_view line);
 
 // `line` with each line feed written as \n and each carriage return as \r:
 // a quoted symbol, a path or an argument may hold them, and a message is
@@ -30,15 +35,23 @@ std::string on_one_line(std::string_view line);
 // handler, so this one pointer is process-wide; a run sets it when it starts.
 void install_out_of_memory_handler(output* pending);
 
-#if defined(SCRAMBLER_FAIL_THROWS)
-// In the fuzzing build a failure does not end the process, which runs one
-// input after another: fail and out_of_memory throw this instead, after
-// writing out the pending output, and the fuzzer catches it.
+// A failure that does not end the process, for one that runs one input
+// after another (a batch, the fuzzer): once failures_throw(true) is called,
+// fail, fail_on_output and out_of_memory throw this instead of writing the
+// line and exiting, after writing out the pending output.
 struct run_failure {
-  int status;
-  std::string message;
+  int status = 1;
+  std::string message;  // the line, on_one_line; empty for memory exhausted
+  int write_error = 0;  // errno of the failed write it reports, or 0
+  bool memory_exhausted = false;
+
+  // The line the run would have written.
+  std::string_view line() const { return memory_exhausted ? "ERROR: memory exhausted" : std::string_view(message); }
 };
-#endif
+
+// Makes failures throw run_failure (true) or end the process (false, the
+// default outside the fuzzing build). Process-wide, set before a run.
+void failures_throw(bool on);
 
 }  // namespace scrambler
 

@@ -83,7 +83,7 @@ void output::write_large(const char* bytes, size_t n) {
 void output::fail_write() {
   if (!remove_on_error_.empty()) ::unlink(remove_on_error_.c_str());
   output* first = flush_before_error_ != nullptr ? flush_before_error_ : this;
-  fail(*first, error_line());
+  fail(*first, error_line(), 1, error_);
 }
 
 }  // namespace scrambler

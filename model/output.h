@@ -56,6 +56,8 @@ class output {
   bool pending() const { return used_ != 0; }
   // The message for the write that failed: the prefix and the reason.
   std::string error_line() const;
+  // The errno of the write that failed.
+  int error_number() const { return error_; }
   // For a signal handler: writes the buffered bytes with write(2) alone,
   // changing nothing, as the process is about to end.
   void write_out_from_handler() const;

@@ -27,6 +27,8 @@ struct settings {
   bool full_syntax = false;            // -full_syntax: the whole language, not the classic subset
   bool scramble_symbols = false;       // write every declared or bound symbol under a generated name
   std::string symbol_map;              // -symbol_map: where to write the generated names and their originals
+  bool batch = false;                  // -batch: run once per record of a list of files
+  std::string batch_list;              // -batch: the list's path, "-" for standard input
 
   // Writing replaces annotation names, which binds names that later reading
   // sees: such commands can only be written in the order of the output.

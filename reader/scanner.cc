@@ -45,7 +45,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes)
+scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes, std::string_view note_prefix)
     : fd_(fd),
       pool_(pool),
       out_(out),
@@ -53,6 +53,7 @@ scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes)
       capacity_(block_size),
       lines_(fd),
       notes_(notes),
+      note_prefix_(note_prefix),
       full_(full),
       reserved_span_((full ? last_full_reserved : last_reserved) - first_reserved) {
   if (buffer_ == nullptr) no_input_buffer(out_);
@@ -323,7 +324,7 @@ void scanner::skip_stray() {
     pos_ = p;
   }
   if (count == 0) return;
-  std::string line = "scrambler: skipped " + std::to_string(count) +
+  std::string line = std::string(note_prefix_) + "scrambler: skipped " + std::to_string(count) +
                      (count == 1 ? " byte that begins" : " bytes that begin") + " no token at line " +
                      std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
                      printable(shown, count > shown.size()) + "\n";

@@ -98,8 +98,9 @@ std::string printable(std::string_view bytes, bool cut);
 // from a double quote to the next one not preceded by a backslash; a
 // quoted symbol runs from a bar to the next bar. Any other byte (and a "#"
 // or ":" that begins none of these) begins no token: each run of such
-// bytes is skipped and reported, with its line, on `notes` (a UTF-8
-// byte-order mark at the very start is skipped silently). The end of input
+// bytes is skipped and reported, with its line, on `notes`, after
+// `note_prefix` (which must outlive the scanner; a UTF-8 byte-order mark
+// at the very start is skipped silently). The end of input
 // inside a literal or quoted symbol drops it.
 //
 // For the whole language (`full`), the words of its other commands and
@@ -109,7 +110,8 @@ std::string printable(std::string_view bytes, bool cut);
 // like any other.
 class scanner {
  public:
-  scanner(int fd, symbol_pool& pool, output& out, bool full = false, int notes = STDERR_FILENO);
+  scanner(int fd, symbol_pool& pool, output& out, bool full = false, int notes = STDERR_FILENO,
+          std::string_view note_prefix = {});
   scanner(const scanner&) = delete;
   scanner& operator=(const scanner&) = delete;
   ~scanner();
@@ -222,6 +224,7 @@ class scanner {
   bool other_was_end_ = false;
   line_counter lines_;
   int notes_;
+  std::string_view note_prefix_;
   bool at_end_ = false;
   bool full_;  // the whole language
   // The last reserved word's id less first_reserved: an id is reserved when

@@ -109,7 +109,7 @@ outcome run_once(const settings& options, std::string_view script) {
     result.status = run(options, input, output, notes);
   } catch (const run_failure& failure) {
     result.status = failure.status;
-    result.message = failure.message;
+    result.message = failure.line();
   }
   result.written = contents(output);
   result.notes = contents(notes);
@@ -188,7 +188,11 @@ bool documented(const outcome& o) {
            o.message == "fatal error - scanner input buffer overflow";
   }
   if (o.status != 1) return false;
-  if (o.message.empty()) return o.written.find("ERROR in parsing core names from ") != std::string::npos;
+  // A names file's message is written on the output too, all but the one
+  // that counts its answers against the queries unfolded.
+  if (starts_with(o.message, "ERROR in parsing core names from ")) {
+    return o.written.find(o.message + "\n") != std::string::npos || o.message.ends_with(" queries");
+  }
   if (o.message.find('\n') != std::string::npos) return false;
   return starts_with(o.message, "ERROR: syntax error at line ") || o.message == "ERROR: memory exhausted" ||
          o.message == "ERROR pop command over an empty stack" ||
