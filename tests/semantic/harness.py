@@ -15,6 +15,8 @@ compares. A Finding is one way a result differs:
   core-not-unsat  what -core keeps of a query's unsat core is sat
   notation        the Prolog output differs from the SMT-LIB one read back
                   with -seed 0
+  batch           the same options through -batch write other bytes, or
+                  report another status or message, than the run alone
   dl-fragment     in QF_IDL or QF_RDL, an atom leaves the difference fragment
 """
 
@@ -302,17 +304,17 @@ def check_run_in(ctx, run, text, originals, dl, work):
         args += ['-unfold', pattern]
     rc, out, err = ctx.scramble(args, text)
     outputs = {'stdout': out, 'stderr': err}
-    if rc != 0:
-        first = (err.strip().split('\n') or [''])[0] or (out.strip().split('\n') or [''])[-1]
-        if any(re.match(p, first) for p in DOCUMENTED_REFUSALS):
-            return [], True
-        return [Finding('scrambler-exit', run, None, f'exit {rc}', first, outputs, {})], False
-
     files = sorted(glob.glob(pattern + '.*.smt2'))
     for path in files:
         with open(path, errors='replace') as f:
             outputs[os.path.basename(path)] = f.read()
-    findings = []
+    batch = batch_check(ctx, run, args, text, rc, out, err, outputs, work)
+    if rc != 0:
+        first = (err.strip().split('\n') or [''])[0] or (out.strip().split('\n') or [''])[-1]
+        if any(re.match(p, first) for p in DOCUMENTED_REFUSALS):
+            return batch, True
+        return [Finding('scrambler-exit', run, None, f'exit {rc}', first, outputs, {})] + batch, False
+    findings = batch
 
     def ask(label, result_text, wanted_of, kind='answer-changed', statuses_of=None):
         for s, orig in originals.items():
@@ -355,6 +357,52 @@ def check_run_in(ctx, run, text, originals, dl, work):
             else:
                 ask(label, result_text, lambda o, q=q: [o.answers[q]])
     return findings, False
+
+
+def batch_check(ctx, run, args, text, rc, out, err, outputs, work):
+    """The same options through -batch, against the run alone: the same
+    output file or query files, the status and message in the report, and
+    the notes, each after the input's path."""
+    folder = os.path.join(work, 'batch')
+    os.mkdir(folder)
+    script, target = os.path.join(folder, 'in.smt2'), os.path.join(folder, 'out')
+    with open(script, 'w') as f:
+        f.write(text)
+    listing = os.path.join(folder, 'list')
+    with open(listing, 'wb') as f:
+        f.write(script.encode() + b'\0' + target.encode() + b'\0')
+    unfolds = '-unfold' in args
+    batch_args = list(args)
+    if unfolds:
+        batch_args[batch_args.index('-unfold') + 1] = '-'
+    ctx.scrambler_runs += 1
+    done = subprocess.run([ctx.scrambler] + batch_args + ['-batch', listing], capture_output=True, timeout=60)
+    notes = [line for line in err.split('\n') if line.startswith('scrambler: ')]
+    message = ''
+    if rc != 0:
+        lines = [line for line in err.split('\n') if line and not line.startswith('scrambler: ')]
+        message = lines[0] if lines else next((line for line in out.split('\n') if line.startswith('ERROR')), '')
+    wanted = {'report': f'{script}\0{rc}\0{message}\0',
+              'notes': ''.join(f'{script}: {line}\n' for line in notes),
+              'status': 1 if rc != 0 else 0}
+    got = {'report': done.stdout.decode(errors='replace'), 'notes': done.stderr.decode(errors='replace'),
+           'status': done.returncode}
+    single_files = {k: v for k, v in outputs.items() if k not in ('stdout', 'stderr')}
+    if unfolds:
+        wanted['files'] = {name.replace('q.', 'out.', 1): v for name, v in single_files.items()}
+    else:
+        wanted['files'] = {'out': out} if rc == 0 else {}
+    got['files'] = {}
+    for name in sorted(os.listdir(folder)):
+        if name not in ('in.smt2', 'list'):
+            with open(os.path.join(folder, name), errors='replace') as f:
+                got['files'][name] = f.read()
+    differ = [k for k in wanted if wanted[k] != got[k]]
+    if not differ:
+        return []
+    detail = ', '.join(f'{k}: {str(got[k])[:120]!r} where the run alone gives {str(wanted[k])[:120]!r}' for k in differ)
+    return [Finding('batch', run, None, '-batch', detail, dict(outputs, batch_report=got['report'],
+                                                                batch_stderr=got['notes']), {})]
 
 
 def notation_check(ctx, run, text, smt2, outputs):
