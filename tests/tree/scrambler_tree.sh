@@ -235,8 +235,9 @@ mkdir -p slow/a slow/b bin-slow
 for i in 1 2 3 4 5 6; do printf '(check-sat)' >"slow/a/s$i.smt2"; printf '(check-sat)' >"slow/b/s$i.smt2"; done
 cat >bin-slow/scrambler <<'EOF'
 #!/bin/bash
-# Ends at once on an empty script (the check of the options), else waits.
-if IFS= read -r -n 1 _; then
+# Ends at once on an empty script (the check of the options), else, on a
+# script or a batch, waits.
+if [[ " $* " == *' -batch '* ]] || IFS= read -r -n 1 _; then
   echo $$ >>"$SLOW_PIDS"
   exec sleep 30
 fi
@@ -371,22 +372,27 @@ run_tree unseeded dst-unseeded
 # A write into DST_DIR that fails (a full disk, here as a stand-in for the
 # program says) stops the run: the files not tried are logged, the summary
 # comes, and the status is 1.
+# The files have one size, so that they go out in the order of their
+# names.
 mkdir -p full/a bin-full
-for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"full/a/$i.smt2"; done
-printf '; FULL\n' >>full/a/3.smt2
+for i in 1 2 3 4 5 6; do printf '%s; FILL\n' "$script_a" >"full/a/$i.smt2"; done
+printf '%s; FULL\n' "$script_a" >full/a/3.smt2
 cat >bin-full/scrambler <<'EOF'
 #!/bin/bash
-# No command substitution takes the input: bash would say "Terminated"
-# when the run stops this job.
-copy=$(mktemp)
-exec 3<"$copy"
-rm -f -- "$copy"
-cat >/dev/fd/3
-if grep -q FULL /dev/fd/3; then
-  echo "ERROR writing output: No space left on device" >&2
-  exit 1
-fi
-exec "$REAL_SCRAMBLER" "$@" </dev/fd/3
+# In a batch, a script that holds FULL gets the report of a failed write,
+# and the batch stops there; the others are run by the program.
+opts=() list=''
+while (($#)); do
+  if [[ $1 == -batch ]]; then list=$2; shift 2; else opts+=("$1"); shift; fi
+done
+[[ -n $list ]] || exec "$REAL_SCRAMBLER" "${opts[@]}"
+while IFS= read -r -d '' in && IFS= read -r -d '' out; do
+  if grep -q FULL "$in"; then
+    printf '%s\0%s\0%s\0' "$in" 1 "ERROR writing output: No space left on device"
+    exit 1
+  fi
+  printf '%s\0%s\0' "$in" "$out" | "$REAL_SCRAMBLER" "${opts[@]}" -batch - || exit 1
+done <"$list"
 EOF
 chmod +x bin-full/scrambler
 REAL_SCRAMBLER=$scrambler SCRAMBLER=$work/bin-full/scrambler SCRAMBLER_TREE_BACKEND=xargs run_tree -j 1 full dst-full -seed 7
