@@ -235,8 +235,9 @@ mkdir -p slow/a slow/b bin-slow
 for i in 1 2 3 4 5 6; do printf '(check-sat)' >"slow/a/s$i.smt2"; printf '(check-sat)' >"slow/b/s$i.smt2"; done
 cat >bin-slow/scrambler <<'EOF'
 #!/bin/bash
-# Ends at once on an empty script (the check of the options), else waits.
-if IFS= read -r -n 1 _; then
+# Ends at once on an empty script (the check of the options), else, on a
+# script or a batch, waits.
+if [[ " $* " == *' -batch '* ]] || IFS= read -r -n 1 _; then
   echo $$ >>"$SLOW_PIDS"
   exec sleep 30
 fi
@@ -371,22 +372,27 @@ run_tree unseeded dst-unseeded
 # A write into DST_DIR that fails (a full disk, here as a stand-in for the
 # program says) stops the run: the files not tried are logged, the summary
 # comes, and the status is 1.
+# The files have one size, so that they go out in the order of their
+# names.
 mkdir -p full/a bin-full
-for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"full/a/$i.smt2"; done
-printf '; FULL\n' >>full/a/3.smt2
+for i in 1 2 3 4 5 6; do printf '%s; FILL\n' "$script_a" >"full/a/$i.smt2"; done
+printf '%s; FULL\n' "$script_a" >full/a/3.smt2
 cat >bin-full/scrambler <<'EOF'
 #!/bin/bash
-# No command substitution takes the input: bash would say "Terminated"
-# when the run stops this job.
-copy=$(mktemp)
-exec 3<"$copy"
-rm -f -- "$copy"
-cat >/dev/fd/3
-if grep -q FULL /dev/fd/3; then
-  echo "ERROR writing output: No space left on device" >&2
-  exit 1
-fi
-exec "$REAL_SCRAMBLER" "$@" </dev/fd/3
+# In a batch, a script that holds FULL gets the report of a failed write,
+# and the batch stops there; the others are run by the program.
+opts=() list=''
+while (($#)); do
+  if [[ $1 == -batch ]]; then list=$2; shift 2; else opts+=("$1"); shift; fi
+done
+[[ -n $list ]] || exec "$REAL_SCRAMBLER" "${opts[@]}"
+while IFS= read -r -d '' in && IFS= read -r -d '' out; do
+  if grep -q FULL "$in"; then
+    printf '%s\0%s\0%s\0' "$in" 1 "ERROR writing output: No space left on device"
+    exit 1
+  fi
+  printf '%s\0%s\0' "$in" "$out" | "$REAL_SCRAMBLER" "${opts[@]}" -batch - || exit 1
+done <"$list"
 EOF
 chmod +x bin-full/scrambler
 REAL_SCRAMBLER=$scrambler SCRAMBLER=$work/bin-full/scrambler SCRAMBLER_TREE_BACKEND=xargs run_tree -j 1 full dst-full -seed 7
@@ -461,6 +467,61 @@ run_tree clean dst-left -seed 7
 ((status == 0)) || fail "a run over what killed runs left: status $status"
 for dir in "${left_gone[@]%/new}"; do [[ ! -e $dir ]] || fail "left behind by a killed run and not removed: $dir"; done
 for dir in "${left_kept[@]}"; do [[ -d $dir ]] || fail "removed though its process may run: $dir"; done
+
+# A run killed outright leaves the temporaries OUTPUT.tmp of the program's
+# batches; the next run removes those of the outputs that run's folder
+# lists and that are no older than the run, and no other file.
+run_left=dst-tmps/.scrambler-tree.$HOSTNAME.$gone.run
+mkdir -p "$run_left" dst-tmps/sub
+printf '%s\0' sub/old.pl sub/new.pl >"$run_left/outputs"
+touch dst-tmps/sub/old.pl.tmp
+sleep 0.05
+: >"$run_left/start"
+touch dst-tmps/sub/new.pl.tmp dst-tmps/sub/other.pl.tmp
+run_tree clean dst-tmps -seed 7
+((status == 0)) || fail "a run over the temporaries of a killed run: status $status"
+want=$(printf '%s\n' ./.scrambler-tree.lock ./scrambler-tree.log ./sub ./sub/old.pl.tmp ./sub/other.pl.tmp ./sub/top.pl)
+[[ $(listing dst-tmps) == "$want" ]] || fail "the temporaries of a killed run: $(listing dst-tmps)"
+
+# A program killed in the middle of a batch: the file it was at is refused
+# with its status and loses its temporary, the rest of the batch is run
+# again. With one job the batches hold several files each and go out
+# largest first, which changes no output.
+mkdir -p crash/a crash/b bin-crash
+printf '%s' "$script_a" >crash/a/1.smt2
+printf '%s%s' "$script_a" "$script_b" >crash/a/2.smt2
+printf '%s; CRASH\n' "$script_b" >crash/a/3.smt2
+printf '%s' "$script_c" >crash/a/4.smt2
+printf '%s%s%s' "$script_c" "$script_a" "$script_b" >crash/b/5.smt2
+printf '%s' "$script_b" >crash/b/6.smt2
+cat >bin-crash/scrambler <<'EOF'
+#!/bin/bash
+# In a batch, a script that holds CRASH gets a temporary and then the
+# program is killed; the others are run by the program.
+opts=() list=''
+while (($#)); do
+  if [[ $1 == -batch ]]; then list=$2; shift 2; else opts+=("$1"); shift; fi
+done
+[[ -n $list ]] || exec "$REAL_SCRAMBLER" "${opts[@]}"
+while IFS= read -r -d '' in && IFS= read -r -d '' out; do
+  if grep -q CRASH "$in"; then
+    : >"$out.tmp"
+    kill -KILL $$
+  fi
+  printf '%s\0%s\0' "$in" "$out" | "$REAL_SCRAMBLER" "${opts[@]}" -batch - || exit 1
+done <"$list"
+EOF
+chmod +x bin-crash/scrambler
+REAL_SCRAMBLER=$scrambler SCRAMBLER=$work/bin-crash/scrambler SCRAMBLER_TREE_BACKEND=xargs run_tree -j 1 crash dst-crash -seed 7
+if ((status != 1)) || [[ -n $err || $out != "scrambler-tree: 5 of 6 files done (0 up to date), 1 refused; log: dst-crash/scrambler-tree.log" ]] ||
+  [[ $(cat dst-crash/scrambler-tree.log) != "crash/a/3.smt2: exit 137: "* ]]; then
+  fail "a program killed in a batch: status $status, '$out', '$err', log: $(cat dst-crash/scrambler-tree.log)"
+fi
+want=$(printf '%s\n' ./.scrambler-tree.lock ./a ./a/1.pl ./a/2.pl ./a/4.pl ./b ./b/5.pl ./b/6.pl ./scrambler-tree.log)
+[[ $(listing dst-crash) == "$want" ]] || fail "a program killed in a batch left: $(listing dst-crash)"
+for i in a/1 a/2 a/4 b/5 b/6; do
+  cmp -s <("$scrambler" -seed 7 <"crash/$i.smt2") "dst-crash/$i.pl" || fail "dst-crash/$i.pl differs from scrambler -seed 7"
+done
 
 # DST_DIR inside SRC_DIR is not searched: the SMT-LIB outputs of the first
 # run are not taken for scripts by the second.
