@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Benchmark of scrambler on large generated scripts (see bench/README.md).
+# Benchmark of scrambler on large generated scripts, and of scrambler-tree on
+# generated libraries of scripts (see bench/README.md).
 #
 #   bench/run.sh [SCRAMBLER [SCRATCH_DIR]]
 #
@@ -18,7 +19,8 @@
 #   BENCH_LARGE_LIBRARY_FILES (200 large scripts) and BENCH_LARGE_LIBRARY_MB
 #   (2500, their total size). BENCH_LIBRARY=0 leaves both libraries out.
 # BENCH_JOBS (nproc): the runs at a time on the libraries.
-# BENCH_REPEAT (3): each script's three programs run this many times in
+# BENCH_REPEAT (3): each script's programs, and each library's three runs
+# (cat, one scrambler per file, scrambler-tree), run this many times in
 # turn, and the fastest time of each counts (a shared machine is noisy).
 # BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
 # BENCH_SEED (1) is the -seed given to scrambler; BENCH_BUILD_DIR
