@@ -8,7 +8,17 @@
 //   gen_scripts deep_let OUT LEVELS  only the let chain, LEVELS deep
 //   gen_scripts incremental OUT N    N blocks of push / assert / check-sat / pop
 //   gen_scripts named OUT N          N named assertions, check-sat, get-unsat-core
+//   gen_scripts tiny OUT N           N tiny commands
+//   gen_scripts library DIR N        a folder of N small scripts, 1-3 KB each,
+//                                    in N / 100 subfolders
+//   gen_scripts large_library DIR N [MB]
+//                                    a folder of N large scripts, MB * 10^6
+//                                    bytes in all (default 2500), in N / 20
+//                                    subfolders, of 1 to about 80 MB each
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +26,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -27,6 +38,7 @@ namespace {
 // splitmix64: tiny, fast, and plenty to vary the shape of the terms.
 class Random {
  public:
+  explicit Random(uint64_t seed = 20240101) : state_(seed) {}
   uint64_t next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -37,7 +49,7 @@ class Random {
   uint64_t below(uint64_t bound) { return next() % bound; }
 
  private:
-  uint64_t state_ = 20240101;
+  uint64_t state_;
 };
 
 // Buffered output file; a failed write ends the program.
@@ -81,6 +93,8 @@ class Terms {
 
   void declare_int() { out_ << "(declare-fun v" << ints_++ << " () Int)\n"; }
   void declare_bool() { out_ << "(declare-fun p" << bools_++ << " () Bool)\n"; }
+  void declare_int_const() { out_ << "(declare-const v" << ints_++ << " Int)\n"; }
+  void declare_bool_const() { out_ << "(declare-const p" << bools_++ << " Bool)\n"; }
 
   void int_term(int depth) {
     uint64_t choice = depth <= 0 ? random_.below(4) : random_.below(7);
@@ -532,6 +546,143 @@ void write_named(Output& out, uint64_t assertions) {
   out << "(check-sat)\n(get-unsat-core)\n";
 }
 
+// One small script of about target bytes: declarations, assertions, some
+// push / pop and check-sat, in a mix that differs from script to script.
+// Names are declared at the outermost level only, so every one stays in
+// force once declared.
+void write_small(Output& out, Random& random, uint64_t target) {
+  Terms terms(random, out);
+  out << "(set-logic QF_LIA)\n";
+  if (random.below(3) == 0) out << "(set-info :smt-lib-version 2.6)\n";
+  if (random.below(3) == 0) out << "(set-info :status unknown)\n";
+  if (random.below(2) == 0) out << "(set-option :produce-models true)\n";
+  for (uint64_t i = 1 + random.below(5); i > 0; --i) {
+    if (random.below(2) == 0) {
+      terms.declare_int();
+    } else {
+      terms.declare_int_const();
+    }
+  }
+  for (uint64_t i = 1 + random.below(3); i > 0; --i) {
+    if (random.below(2) == 0) {
+      terms.declare_bool();
+    } else {
+      terms.declare_bool_const();
+    }
+  }
+  uint64_t scopes = 0;
+  // The closing commands take at most 40 bytes.
+  while (out.size() + 40 < target) {
+    const uint64_t choice = random.below(20);
+    if (choice == 0 && scopes == 0) {
+      terms.declare_int();
+    } else if (choice == 1 && scopes == 0) {
+      terms.declare_bool_const();
+    } else if (choice == 2 && scopes < 3) {
+      out << "(push 1)\n";
+      ++scopes;
+    } else if (choice == 3 && scopes > 0) {
+      out << "(check-sat)\n(pop 1)\n";
+      --scopes;
+    } else if (choice == 4) {
+      out << "(check-sat)\n";
+    } else {
+      // Deep terms only where they cannot push the script far past its size.
+      out << "(assert ";
+      terms.bool_term(target - out.size() > 1200 ? 1 + static_cast<int>(random.below(3)) : 1);
+      out << ")\n";
+    }
+  }
+  out << "(check-sat)\n";
+  if (random.below(2) == 0) out << "(exit)\n";
+}
+
+// One large script of about target bytes: declarations and assertions as in
+// the flat script, with a push / assert / check-sat / pop block now and then.
+void write_large(Output& out, Random& random, uint64_t target) {
+  Terms terms(random, out);
+  out << "(set-logic QF_LIA)\n(set-option :produce-models true)\n";
+  declare_some(terms, 16, 8);
+  for (uint64_t command = 0; out.size() < target; ++command) {
+    if (command % 1000 == 0) out << "; command " << command << "\n";
+    const uint64_t choice = random.below(100);
+    if (choice < 8) {
+      terms.declare_int();
+    } else if (choice < 12) {
+      terms.declare_bool();
+    } else if (choice == 12) {
+      out << "(push 1)\n(assert ";
+      terms.bool_term(3);
+      out << ")\n(check-sat)\n(pop 1)\n";
+    } else {
+      out << "(assert ";
+      terms.bool_term(3);
+      out << ")\n";
+    }
+  }
+  out << "(check-sat)\n";
+}
+
+// Makes folder dir; one that is there already is an error, since the
+// caller writes into a fresh name.
+void make_folder(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0755) != 0) die("cannot create " + dir + ": " + std::strerror(errno));
+}
+
+// prefix, then number with zeros in front up to width digits.
+std::string numbered(std::string_view prefix, uint64_t number, size_t width) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+  return std::string(prefix) + digits;
+}
+
+// files small scripts, dir/dNNNN/sNNNNNN.smt2, 100 to a folder.
+void write_library(const std::string& dir, uint64_t files) {
+  Random random;
+  const uint64_t folders = std::max<uint64_t>(1, files / 100);
+  make_folder(dir);
+  for (uint64_t f = 0; f < folders; ++f) make_folder(dir + "/" + numbered("d", f, 4));
+  for (uint64_t i = 0; i < files; ++i) {
+    const std::string path = dir + "/" + numbered("d", i * folders / files, 4) + "/" + numbered("s", i, 6) + ".smt2";
+    Output out(path.c_str());
+    write_small(out, random, 1050 + random.below(1951));
+    out.close();
+  }
+}
+
+// files large scripts of megabytes * 10^6 bytes in all, dir/dNNN/bNNNN.smt2,
+// 20 to a folder. The sizes are the quantiles of u^6 for u uniform on 0 .. 1,
+// scaled to the total above a floor of 1 MB, in shuffled order: most scripts
+// are small and a few large ones (about 80 MB for 200 scripts of 2500 MB)
+// can make the tail of a parallel run.
+void write_large_library(const std::string& dir, uint64_t files, uint64_t megabytes) {
+  Random random;
+  const uint64_t total = megabytes * 1000000;
+  const uint64_t floor_bytes = std::min<uint64_t>(1000000, total / (2 * files));
+  std::vector<double> shape(files);
+  double sum = 0;
+  for (uint64_t i = 0; i < files; ++i) {
+    const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(files);
+    const double cube = u * u * u;
+    shape[i] = cube * cube;
+    sum += shape[i];
+  }
+  std::vector<uint64_t> sizes(files);
+  const auto spread = static_cast<double>(total - floor_bytes * files);
+  for (uint64_t i = 0; i < files; ++i) sizes[i] = floor_bytes + static_cast<uint64_t>(spread * shape[i] / sum);
+  for (uint64_t i = files - 1; i > 0; --i) std::swap(sizes[i], sizes[random.below(i + 1)]);
+  const uint64_t folders = (files + 19) / 20;
+  make_folder(dir);
+  for (uint64_t f = 0; f < folders; ++f) make_folder(dir + "/" + numbered("d", f, 3));
+  for (uint64_t i = 0; i < files; ++i) {
+    const std::string path = dir + "/" + numbered("d", i / 20, 3) + "/" + numbered("b", i, 4) + ".smt2";
+    Random script_random(random.next());
+    Output out(path.c_str());
+    write_large(out, script_random, sizes[i]);
+    out.close();
+  }
+}
+
 uint64_t positive(const char* text) {
   char* end = nullptr;
   errno = 0;
@@ -551,8 +702,20 @@ void write_tiny(Output& out, uint64_t commands) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 4) die("usage: gen_scripts flat|flat_bv|deep|deep_not|deep_let|incremental|named|tiny OUT_FILE NUMBER");
-  const std::string_view kind = argv[1];
+  const std::string_view kind = argc > 1 ? argv[1] : "";
+  if (kind == "library" && argc == 4) {
+    write_library(argv[2], positive(argv[3]));
+    return 0;
+  }
+  if (kind == "large_library" && (argc == 4 || argc == 5)) {
+    write_large_library(argv[2], positive(argv[3]), argc == 5 ? positive(argv[4]) : 2500);
+    return 0;
+  }
+  if (argc != 4) {
+    die("usage: gen_scripts flat|flat_bv|deep|deep_not|deep_let|incremental|named|tiny OUT_FILE NUMBER\n"
+        "       gen_scripts library OUT_DIR FILES\n"
+        "       gen_scripts large_library OUT_DIR FILES [MB]");
+  }
   void (*write)(Output&, uint64_t) = nullptr;
   if (kind == "flat") {
     write = write_flat;

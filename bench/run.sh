@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# Benchmark of scrambler on large generated scripts (see bench/README.md).
+# Benchmark of scrambler on large generated scripts, and of scrambler-tree on
+# generated libraries of scripts (see bench/README.md).
 #
 #   bench/run.sh [SCRAMBLER [SCRATCH_DIR]]
 #
 # SCRAMBLER defaults to build/scrambler and SCRATCH_DIR to build-bench/data,
 # both under the repository root. Sizes can be lowered for a quick run:
-#   BENCH_FLAT_MB (100), BENCH_FLAT_BV_MB (100),
+#   BENCH_FLAT_SMALL_MB (10), BENCH_FLAT_MB (100), BENCH_FLAT_LARGE_MB
+#   (1000, run only with BENCH_LARGE=1), BENCH_FLAT_BV_MB (100),
 #   BENCH_DEEP_LEVELS (1000000, the default of the next two),
 #   BENCH_DEEP_NOT_LEVELS, BENCH_DEEP_LET_LEVELS,
 #   BENCH_INC_QUERIES (600000), BENCH_INC_SMALL_QUERIES (60000),
 #   BENCH_NAMED_ASSERTS (100000),
 #   BENCH_UNFOLD_SMALL (5000), BENCH_UNFOLD_LARGE (10000),
 #   BENCH_TINY_COMMANDS (10000000), BENCH_STREAM_QUERIES (7700000, about
-#   2 GB streamed through a pipe; 0 leaves that run out).
-# BENCH_REPEAT (3): each script's three programs run this many times in
+#   2 GB streamed through a pipe; 0 leaves that run out),
+#   BENCH_LIBRARY_FILES (100000 small scripts, in files / 100 folders),
+#   BENCH_LARGE_LIBRARY_FILES (200 large scripts) and BENCH_LARGE_LIBRARY_MB
+#   (2500, their total size). BENCH_LIBRARY=0 leaves both libraries out.
+# BENCH_JOBS (nproc): the runs at a time on the libraries.
+# BENCH_REPEAT (3): each script's programs, and each library's three runs
+# (cat, one scrambler per file, scrambler-tree), run this many times in
 # turn, and the fastest time of each counts (a shared machine is noisy).
 # BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
 # BENCH_SEED (1) is the -seed given to scrambler; BENCH_BUILD_DIR
@@ -24,7 +31,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scrambler=${1:-$root/build/scrambler}
 data=${2:-$root/build-bench/data}
 build=${BENCH_BUILD_DIR:-$root/build-bench}
+flat_small_mb=${BENCH_FLAT_SMALL_MB:-10}
 flat_mb=${BENCH_FLAT_MB:-100}
+flat_large_mb=${BENCH_FLAT_LARGE_MB:-1000}
+large=${BENCH_LARGE:-0}
 flat_bv_mb=${BENCH_FLAT_BV_MB:-100}
 deep_levels=${BENCH_DEEP_LEVELS:-1000000}
 deep_not_levels=${BENCH_DEEP_NOT_LEVELS:-$deep_levels}
@@ -36,6 +46,11 @@ unfold_small=${BENCH_UNFOLD_SMALL:-5000}
 unfold_large=${BENCH_UNFOLD_LARGE:-10000}
 tiny_commands=${BENCH_TINY_COMMANDS:-10000000}
 stream_queries=${BENCH_STREAM_QUERIES:-7700000}
+library=${BENCH_LIBRARY:-1}
+library_files=${BENCH_LIBRARY_FILES:-100000}
+large_library_files=${BENCH_LARGE_LIBRARY_FILES:-200}
+large_library_mb=${BENCH_LARGE_LIBRARY_MB:-2500}
+jobs=${BENCH_JOBS:-$(nproc)}
 solvers=${BENCH_SOLVERS:-1}
 repeat=${BENCH_REPEAT:-3}
 seed=${BENCH_SEED:-1}
@@ -62,6 +77,7 @@ scan_tokens=$(dirname "$scrambler")/scan_tokens
 gen=$build/gen_scripts
 measure=$build/measure
 count_tokens=$build/count_tokens
+run_each=$build/run_each
 classify_tokens=$build/classify_tokens
 
 # generate KIND NUMBER FILE: writes FILE unless an up-to-date copy is there.
@@ -74,7 +90,10 @@ generate() {
   fi
 }
 
+flat_small=$data/flat-${flat_small_mb}MB.smt2
 flat=$data/flat-${flat_mb}MB.smt2
+flat_large=""
+[[ $large == 0 ]] || flat_large=$data/flat-${flat_large_mb}MB.smt2
 flat_bv=$data/flat_bv-${flat_bv_mb}MB.smt2
 deep_not=$data/deep_not-$deep_not_levels.smt2
 deep_let=$data/deep_let-$deep_let_levels.smt2
@@ -84,7 +103,9 @@ named=$data/named-$named_asserts.smt2
 tiny=$data/tiny-$tiny_commands.smt2
 unfold_small_input=$data/incremental-$unfold_small.smt2
 unfold_large_input=$data/incremental-$unfold_large.smt2
+generate flat "$flat_small_mb" "$flat_small"
 generate flat "$flat_mb" "$flat"
+[[ -z $flat_large ]] || generate flat "$flat_large_mb" "$flat_large"
 generate flat_bv "$flat_bv_mb" "$flat_bv"
 generate deep_not "$deep_not_levels" "$deep_not"
 generate deep_let "$deep_let_levels" "$deep_let"
@@ -94,6 +115,29 @@ generate named "$named_asserts" "$named"
 generate tiny "$tiny_commands" "$tiny"
 generate incremental "$unfold_small" "$unfold_small_input"
 generate incremental "$unfold_large" "$unfold_large_input"
+
+# generate_library KIND FOLDER NUMBER [MB]: writes FOLDER unless an
+# up-to-date one is there; into a temporary name first, so that a folder
+# under the final name is always whole.
+generate_library() {
+  local kind=$1 folder=$2
+  shift 2
+  if [[ ! -d $folder || $gen -nt $folder ]]; then
+    echo "Generating $(basename "$folder")"
+    rm -rf "$folder.tmp"
+    "$gen" "$kind" "$folder.tmp" "$@"
+    rm -rf "$folder"
+    mv "$folder.tmp" "$folder"
+    touch "$folder"
+  fi
+}
+
+small_library=$data/library-$library_files
+large_library=$data/large_library-$large_library_files-${large_library_mb}MB
+if [[ $library != 0 ]]; then
+  generate_library library "$small_library" "$library_files"
+  generate_library large_library "$large_library" "$large_library_files" "$large_library_mb"
+fi
 
 # The solvers read the flat scripts without their check-sat, so that they
 # only parse and assert.
@@ -154,11 +198,15 @@ echo "RSS / file size. MB = 10^6 bytes of input, RSS in MiB. scanner: the progra
 echo "own scanner alone (scan_tokens), for where the time goes."
 printf '%-28s %8s %11s | %9s %9s | %10s | %9s | %9s | %-19s | %s\n' \
   file "size MB" tokens "scrambler" "RSS MiB" classify "count" "scanner" "time ratio" "RSS/input"
-declare -A scrambler_status scrambler_rss
+declare -A scrambler_status scrambler_rss time_ratio
 # Each script with the time and RSS targets of its kind (empty: none).
-scripts=(
-  "$flat|4|1.6" "$flat_bv|4|1.6"
-  "$deep_not|10|8" "$deep_let|10|8"
+# The flat scripts of three sizes are judged together below, by the time
+# ratio on the middle one and by how it grows with the size.
+scripts=("$flat_small||" "$flat|2.5|1.6")
+[[ -z $flat_large ]] || scripts+=("$flat_large||")
+scripts+=(
+  "$flat_bv|4|1.6"
+  "$deep_not|10|8" "$deep_let|5|4"
   "$incremental|4|" "$incremental_small|4|"
   "$named||"
   "$tiny||"
@@ -185,6 +233,7 @@ for entry in "${scripts[@]}"; do
     [[ $s_status == 0 ]] || break
   done
   scrambler_status[$file]=$s_status scrambler_rss[$file]=$s_rss
+  time_ratio[$file]=$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')
   line=$(printf '%-28s %8.1f %11s' "$name" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" \
     "$(cat "$data/$name.count.txt")")
   if [[ $s_status == 0 ]]; then
@@ -200,7 +249,7 @@ for entry in "${scripts[@]}"; do
   fi
   if [[ $s_status == 0 ]]; then
     line+=$(printf ' | %-19s | %s' \
-      "$(target "$(awk -v s="$s_wall" -v c="$c_wall" 'BEGIN { print s / c }')" "$time_target")" \
+      "$(target "${time_ratio[$file]}" "$time_target")" \
       "$(target "$(awk -v r="$s_rss" -v b="$bytes" 'BEGIN { print r * 1024 / b }')" "$rss_target")")
   fi
   echo "$line"
@@ -228,8 +277,31 @@ for entry in "${scripts[@]}"; do
   fi
 done
 
+# How the time ratio on the flat scripts grows with their size: reading
+# must stay linear, and the middle size has its own target.
+echo
+line="Flat scripts, time ratio by size:"
+for file in "$flat_small" "$flat" "$flat_large"; do
+  [[ -n $file ]] || continue
+  if [[ ${scrambler_status[$file]} == 0 ]]; then
+    line+=$(printf ' %s %.2f,' "$(basename "$file" .smt2)" "${time_ratio[$file]}")
+  else
+    line+=" $(basename "$file" .smt2) failed,"
+  fi
+done
+echo "${line%,}"
+if [[ -z $flat_large ]]; then
+  echo "  ${flat_large_mb} MB / ${flat_small_mb} MB: not run (BENCH_LARGE=1 runs the ${flat_large_mb} MB script)"
+elif [[ ${scrambler_status[$flat_small]} == 0 && ${scrambler_status[$flat_large]} == 0 ]]; then
+  echo "  ${flat_large_mb} MB / ${flat_small_mb} MB: $(target "$(awk -v l="${time_ratio[$flat_large]}" -v s="${time_ratio[$flat_small]}" 'BEGIN { print l / s }')" 1.15)"
+fi
+if [[ ${scrambler_status[$flat]} == 0 ]]; then
+  echo "  at ${flat_mb} MB: $(target "${time_ratio[$flat]}" 2.5)"
+fi
+
 # The two notations on the same scripts, and the reader of the whole
-# language on these classic ones, in turn, the fastest of each.
+# language on these classic ones, in turn, the fastest of each (the
+# largest flat script left out: it would take minutes).
 echo
 echo "Both notations, scrambler -seed $seed -format prolog and -format smt2, and"
 echo "-format prolog -full_syntax true, each the fastest of $repeat runs in turn"
@@ -237,7 +309,7 @@ echo "(ratios = smt2 / prolog and full / prolog wall time):"
 printf '%-28s | %9s | %9s | %9s | %-19s | %s\n' file prolog smt2 full "smt2 ratio" "full ratio"
 for entry in "${scripts[@]}"; do
   file=${entry%%|*}
-  [[ ${scrambler_status[$file]} == 0 ]] || continue
+  [[ ${scrambler_status[$file]} == 0 && $file != "$flat_large" ]] || continue
   p_wall="" m_wall="" f_wall=""
   for ((round = 0; round < repeat; ++round)); do
     run "$file" "$scrambler" -seed "$seed" -format prolog
@@ -335,6 +407,136 @@ if ((stream_queries > 0)); then
         q, q * 260 / 1e9, w, r / 1024, (s > 0 ? r / s : 0), "small" }'
   else
     echo "Streaming through a pipe failed: $(head -n 1 "$data/stderr.txt")"
+  fi
+fi
+
+# ------------------------------------------------------------- libraries --
+
+# The tree driver of the checkout that built the program under test: the
+# one beside it, else driver/scrambler-tree above its build folder.
+tree=$(dirname "$scrambler")/scrambler-tree
+[[ -x $tree ]] || tree=$(dirname "$(dirname "$scrambler")")/driver/scrambler-tree
+
+# output_sums FOLDER FILE: the md5 sum of every output under FOLDER, by
+# path, sorted, into FILE.
+output_sums() {
+  (cd "$1" && find . -name '*.pl' -print0 | xargs -0 -r -P "$jobs" -n 100 md5sum) | LC_ALL=C sort -k 2 >"$2"
+}
+
+# fastest A B: the smaller of two times, B alone when A is empty.
+fastest() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b < a) ? b : a }'; }
+
+# rate LABEL WALL FILES BYTES: one line of a library's table.
+rate() {
+  if [[ -z $2 ]]; then
+    printf '  %-8s | %9s |\n' "$1" failed
+  else
+    awk -v l="$1" -v w="$2" -v f="$3" -v b="$4" \
+      'BEGIN { printf "  %-8s | %7.3f s | %9.0f | %7.1f\n", l, w, f / w, b / 1e6 / w }'
+  fi
+}
+
+# time_library NAME FOLDER TREE_CAT_TARGET TREE_DIRECT_TARGET: times cat,
+# the direct runs and the tree on the scripts of FOLDER and prints them.
+time_library() {
+  local name=$1 lib=$2 cat_target=$3 direct_target=$4
+  local out=$data/library-out list=$data/$name.list sums=$data/$name.sums
+  local files bytes folders rel rels=() dirs=() round
+  local cat_wall="" direct_wall="" tree_wall="" direct_ok=1 tree_ok=1 same=""
+  mapfile -d '' -t rels < <(cd "$lib" && LC_ALL=C find . -name '*.smt2' -printf '%P\0' | LC_ALL=C sort -z)
+  mapfile -d '' -t dirs < <(cd "$lib" && find . -mindepth 1 -type d -printf '%P\0')
+  files=${#rels[@]} folders=${#dirs[@]}
+  bytes=$(cd "$lib" && find . -name '*.smt2' -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+  for rel in "${rels[@]}"; do printf '%s\0%s\0' "$lib/$rel" "$out/${rel%.smt2}.pl"; done >"$list"
+  # Into the page cache before anything is timed.
+  find "$lib" -name '*.smt2' -print0 | xargs -0 -P "$jobs" -n 100 cat >/dev/null
+  for ((round = 0; round < repeat; ++round)); do
+    # shellcheck disable=SC2016 # the inner shell expands them
+    run /dev/null bash -c 'find "$1" -name "*.smt2" -print0 | xargs -0 -P "$2" -n 100 cat >/dev/null' \
+      cat "$lib" "$jobs"
+    cat_wall=$(fastest "$cat_wall" "$wall")
+
+    rm -rf "$out"
+    mkdir -p "$out"
+    (cd "$out" && printf '%s\0' "${dirs[@]}" | xargs -0 -r mkdir -p)
+    run "$list" "$run_each" "$jobs" "$scrambler" -seed "$seed"
+    if [[ $status != 0 ]]; then
+      echo "bench: direct runs on $name failed with status $status:" \
+        "$(grep -m 1 '^run_each:' "$data/stderr.txt" || head -n 1 "$data/stderr.txt")" >&2
+      direct_ok="" failures=$((failures + 1))
+    else
+      direct_wall=$(fastest "$direct_wall" "$wall")
+      ((round > 0)) || output_sums "$out" "$sums.direct"
+    fi
+    rm -rf "$out"
+
+    SCRAMBLER=$scrambler run /dev/null "$tree" -j "$jobs" "$lib" "$out" -- -seed "$seed"
+    if [[ $status != 0 ]]; then
+      if [[ -s $out/scrambler-tree.log ]]; then
+        cp "$out/scrambler-tree.log" "$data/$name.tree.log"
+        echo "bench: scrambler-tree on $name failed with status $status: $(head -n 1 "$out/scrambler-tree.log")" \
+          "(its log: $data/$name.tree.log)" >&2
+      else
+        echo "bench: scrambler-tree on $name failed with status $status: $(head -n 1 "$data/stderr.txt")" >&2
+      fi
+      tree_ok="" failures=$((failures + 1))
+    else
+      tree_wall=$(fastest "$tree_wall" "$wall")
+      # Compared once, when the direct runs gave every output.
+      if ((round == 0)) && [[ -n $direct_ok ]]; then
+        output_sums "$out" "$sums.tree"
+        if cmp -s "$sums.direct" "$sums.tree" && (($(wc -l <"$sums.tree") == files)); then
+          same=1
+        else
+          echo "bench: the outputs of scrambler-tree on $name differ from those of the direct runs" \
+            "($(wc -l <"$sums.tree") and $(wc -l <"$sums.direct") outputs of $files)" >&2
+          failures=$((failures + 1))
+        fi
+      fi
+    fi
+    rm -rf "$out"
+    [[ -n $direct_ok && -n $tree_ok ]] || break
+  done
+
+  echo
+  printf 'Library %s: %d scripts, %.1f MB in %d folder%s; %d at a time, the fastest of %d rounds\n' \
+    "$name" "$files" "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$folders" "$( ((folders == 1)) || echo s)" \
+    "$jobs" "$repeat"
+  printf '  %-8s | %9s | %9s | %s\n' how "wall" "files/s" "MB/s"
+  rate cat "$cat_wall" "$files" "$bytes"
+  rate direct "$direct_wall" "$files" "$bytes"
+  rate tree "$tree_wall" "$files" "$bytes"
+  local ratio
+  if [[ -n $tree_wall ]]; then
+    ratio=$(target "$(awk -v t="$tree_wall" -v c="$cat_wall" 'BEGIN { print t / c }')" "$cat_target")
+    echo "  tree / cat: ${ratio#"${ratio%%[! ]*}"}"
+    if [[ -n $direct_wall ]]; then
+      ratio=$(target "$(awk -v t="$tree_wall" -v d="$direct_wall" 'BEGIN { print t / d }')" "$direct_target")
+      echo "  tree / direct: ${ratio#"${ratio%%[! ]*}"}"
+    fi
+  fi
+  if [[ -n $same ]]; then
+    echo "  outputs of the tree and of the direct runs: the same, $files files"
+  fi
+  rm -f "$list" "$sums.direct" "$sums.tree"
+}
+
+if [[ $library != 0 ]]; then
+  if [[ ! -x $tree ]]; then
+    echo
+    echo "Libraries: no scrambler-tree beside $scrambler nor in $(dirname "$(dirname "$scrambler")")/driver"
+  else
+    echo
+    echo "Libraries of scripts, three runs on the same files in each of $repeat rounds:"
+    echo "  cat: reading them, find | xargs -P N -n 100 cat > /dev/null;"
+    echo "  direct: one scrambler -seed $seed per file, run_each N at a time (the output"
+    echo "    folders made beforehand);"
+    echo "  tree: SCRAMBLER=$scrambler"
+    echo "    $tree -j N LIB OUT -- -seed $seed,"
+    echo "    into a fresh OUT; its outputs are compared with the direct runs' once."
+    echo "MB = 10^6 bytes of input."
+    time_library "library-$library_files" "$small_library" 8 ""
+    time_library "large_library-$large_library_files-${large_library_mb}MB" "$large_library" "" 1.05
   fi
 fi
 
