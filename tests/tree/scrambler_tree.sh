@@ -336,6 +336,23 @@ if ! cmp -s dst-links/sub/real.pl dst-links/sub/alias.pl || [[ ! -s dst-links/su
   fail "links: the files were not done"
 fi
 
+# An output folder that cannot be made (a file of DST_DIR is in its
+# place): its scripts, plain and compressed, are not run and say why; the
+# other folders are done.
+mkdir -p blocked/in blocked/ok
+printf '%s' "$script_a" >blocked/in/a.smt2
+printf '%s' "$script_b" | gzip >blocked/in/b.smt2.gz
+printf '%s' "$script_c" >blocked/ok/c.smt2
+mkdir -p dst-blocked
+printf 'not a folder' >dst-blocked/in
+run_tree blocked dst-blocked -seed 7
+log=$(cat dst-blocked/scrambler-tree.log)
+want_line="not run: mkdir: cannot create directory"
+if ((status != 1)) || [[ $(grep -c "^blocked/in/[ab].smt2\(.gz\)\?: $want_line" <<<"$log") != 2 ]] ||
+   [[ $(wc -l <<<"$log") != 2 ]] || [[ ! -s dst-blocked/ok/c.pl ]] || [[ $(cat dst-blocked/in) != 'not a folder' ]]; then
+  fail "an output folder that cannot be made: status $status, log: $log"
+fi
+
 # Endings in any case; .smt2.zst read through zstd.
 mkdir -p endings/sub
 printf '%s' "$script_a" >endings/UPPER.SMT2
