@@ -52,7 +52,11 @@ void* zeroed_block(size_t bytes) {
     if (block == nullptr) out_of_memory();
     return block;
   }
-  void* mapped = mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Its pages are all mapped at once (MAP_POPULATE), each cleared once: a
+  // hash table is written all over soon, and a page read first would fault
+  // twice, once to map the zero page and once more for the first write.
+  void* mapped =
+      mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
   return mapped;
 }
