@@ -83,6 +83,9 @@ class symbol_pool {
     if (n < 8) key &= (uint64_t{1} << (8 * n)) - 1;
     __builtin_prefetch(slots_.data() + (symbol_hash::of_own_key(key) & mask_));
   }
+  // Whether the slots take more room than a core's caches hold, so that a
+  // lookup mostly waits for memory.
+  bool outgrows_caches() const { return mask_ >= (size_t{1} << 18) - 1; }
   // The id of `text`, or no_symbol when it was never interned.
   symbol_id find(std::string_view text) const;
 

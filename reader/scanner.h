@@ -158,17 +158,15 @@ class scanner {
     return classify(std::string_view(start, static_cast<size_t>(p - start)));
   }
   // A large script has more symbols than the caches hold, and finding one
-  // in the pool would wait for its slot in memory. So the scanner looks
-  // ahead of pos_ for runs of symbol characters and starts to fetch their
-  // slots (symbol_pool::prefetch_run), which are then in the cache when
-  // their turn comes. It takes 64 bytes at a time, as a mask of the bytes
-  // that may be symbol characters, and the runs that begin in the first
-  // 48 of them, without a branch per byte: a second scan of every token
-  // would cost more in mispredicted branches than the fetches save. It
-  // only guesses: a run that is no symbol (a numeral, a keyword, a comment,
-  // a quoted symbol) at worst costs a fetch for nothing.
+  // in the pool would wait for its slot in memory. So, once the table is
+  // that large (before, looking costs more than it saves), the scanner
+  // looks ahead of pos_ for runs of symbol characters and starts to fetch
+  // their slots (symbol_pool::prefetch_run), which are then in the cache
+  // when their turn comes. It only guesses: a run that is no symbol (a
+  // numeral, a keyword, a comment, a quoted symbol) at worst costs a fetch
+  // for nothing.
   void look_ahead() {
-    if (ahead_ < pos_ + look_ahead_bytes) look_further();
+    if (ahead_ < pos_ + look_ahead_bytes && pool_.outgrows_caches()) look_further();
   }
   // The work of look_ahead, out of line: next() stays small enough to be
   // inlined into the parser.
