@@ -224,14 +224,15 @@ bool scanner::token_or_skip(token& t) {
 // a fetch for it would only hold up the others.
 void scanner::look_further() {
   if (ahead_ < pos_) ahead_ = pos_;
-  while (ahead_ < pos_ + look_ahead_bytes && end_ - ahead_ >= 64) {
+  while (ahead_ - pos_ < look_ahead_bytes && end_ - ahead_ >= 64) {
     byte_masks m = masks_of(ahead_);
     uint64_t before = ahead_ > buffer_ && may_be_symbol_char(at(ahead_ - 1));
     uint64_t starts = m.symbols & ~((m.symbols << 1) | before | m.digits) & ((uint64_t{1} << 48) - 1);
     for (; starts != 0; starts &= starts - 1) {
       int first = __builtin_ctzll(starts);
-      // The run ends within the 64 bytes when it has no more than 16.
-      auto length = static_cast<size_t>(__builtin_ctzll(~(m.symbols >> first)));
+      // The run ends within the 64 bytes when it has no more than 16; the
+      // top bit stands for the end of one that fills them all.
+      auto length = static_cast<size_t>(__builtin_ctzll(~(m.symbols >> first) | (uint64_t{1} << 63)));
       pool_.prefetch_run(ahead_ + first, length);
     }
     ahead_ += 48;

@@ -166,7 +166,7 @@ class scanner {
   // numeral, a keyword, a comment, a quoted symbol) at worst costs a fetch
   // for nothing.
   void look_ahead() {
-    if (ahead_ < pos_ + look_ahead_bytes && pool_.outgrows_caches()) look_further();
+    if (ahead_ - pos_ < look_ahead_bytes && pool_.outgrows_caches()) look_further();
   }
   // The work of look_ahead, out of line: next() stays small enough to be
   // inlined into the parser.
@@ -224,7 +224,7 @@ class scanner {
 
   // How far look_ahead keeps ahead of pos_: a dozen tokens of a typical
   // script or more, time enough for a fetch from memory.
-  static constexpr size_t look_ahead_bytes = 64;
+  static constexpr ptrdiff_t look_ahead_bytes = 64;
 
   int fd_;
   symbol_pool& pool_;

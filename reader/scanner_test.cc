@@ -232,6 +232,7 @@ TEST(Scanner, TokensAreTheSameOnceTheSymbolTableOutgrowsTheCaches) {
   for (int i = 0; i < 300000; ++i) {
     std::string n = std::to_string(i);
     std::string name = (i % 7 == 0 ? "long_name_of_" : "v") + n;
+    if (i % 1000 == 0) name += std::string(100, 'z');  // longer than the look ahead's 64 bytes
     std::string keyword_text = ":k" + n;
     std::string quoted = "|q " + n + "|";
     std::string string_text = '"' + n + '"';
