@@ -23,13 +23,11 @@ size_t page_rounded(size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
-// A large array takes far fewer page faults, and its random reads (the
-// symbol table's) far fewer page-table walks, in huge pages; where the
-// kernel has none to give this asks for nothing.
-void prefer_huge_pages(void* block, size_t bytes) { madvise(block, page_rounded(bytes), MADV_HUGEPAGE); }
-
 }  // namespace
 
+// Mapped blocks do not ask for huge pages: one costs more kernel time to
+// clear when first touched than the page faults and page-table walks it
+// saves, most of all in a deep term's many large stacks.
 void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
   if (new_bytes < mapped_from) {
     void* grown = std::realloc(block, new_bytes);
@@ -39,12 +37,10 @@ void* grow_block(void* block, size_t old_bytes, size_t new_bytes) {
   if (old_bytes >= mapped_from) {
     void* grown = mremap(block, page_rounded(old_bytes), page_rounded(new_bytes), MREMAP_MAYMOVE);
     if (grown == MAP_FAILED) out_of_memory();
-    prefer_huge_pages(grown, new_bytes);
     return grown;
   }
   void* mapped = mmap(nullptr, page_rounded(new_bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
-  prefer_huge_pages(mapped, new_bytes);
   if (old_bytes != 0) std::memcpy(mapped, block, old_bytes);
   std::free(block);
   return mapped;
@@ -56,9 +52,12 @@ void* zeroed_block(size_t bytes) {
     if (block == nullptr) out_of_memory();
     return block;
   }
-  void* mapped = mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // Its pages are all mapped at once (MAP_POPULATE), each cleared once: a
+  // hash table is written all over soon, and a page read first would fault
+  // twice, once to map the zero page and once more for the first write.
+  void* mapped =
+      mmap(nullptr, page_rounded(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
   if (mapped == MAP_FAILED) out_of_memory();
-  prefer_huge_pages(mapped, bytes);
   return mapped;
 }
 

@@ -14,8 +14,8 @@ namespace scrambler {
 // blocks, and every block under AddressSanitizer, come from the heap.
 // Failure ends the run with "ERROR: memory exhausted".
 void* grow_block(void* block, size_t old_bytes, size_t new_bytes);
-// A new block of `bytes` zero bytes; fresh pages are zero already, so a
-// large one costs nothing until it is used.
+// A new block of `bytes` zero bytes, for a table about to be written all
+// over: a large one has all its pages mapped at once.
 void* zeroed_block(size_t bytes);
 // Cuts a block of at least 4 MiB to `new_bytes`, at least half of it.
 void* shrink_block(void* block, size_t old_bytes, size_t new_bytes);

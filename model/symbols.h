@@ -72,6 +72,20 @@ class symbol_pool {
     }
     return intern_padded(std::string_view(text, n));
   }
+  // Starts to fetch the slot where intern_run will first look for a run of
+  // up to 8 symbol characters, for a lookup soon after. Inlined always: the
+  // compiler takes a call of a function that only prefetches for one
+  // without effect and drops it.
+  [[gnu::always_inline]] void prefetch_run(const char* text, size_t n) const {
+    if (n > 8) return;
+    uint64_t key;
+    std::memcpy(&key, text, 8);
+    if (n < 8) key &= (uint64_t{1} << (8 * n)) - 1;
+    __builtin_prefetch(slots_.data() + (symbol_hash::of_own_key(key) & mask_));
+  }
+  // Whether the slots take more room than a core's caches hold, so that a
+  // lookup mostly waits for memory.
+  bool outgrows_caches() const { return mask_ >= (size_t{1} << 18) - 1; }
   // The id of `text`, or no_symbol when it was never interned.
   symbol_id find(std::string_view text) const;
 

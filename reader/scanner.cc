@@ -1,6 +1,9 @@
 #include "reader/scanner.h"
 
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <array>
 #include <cerrno>
@@ -43,6 +46,40 @@ unsigned char at(const char* p) { return static_cast<unsigned char>(*p); }
 [[noreturn]] void input_buffer_full(output& out) { fail(out, "fatal error - scanner input buffer overflow", 2); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// What look_ahead takes for a symbol character: any printable ASCII byte
+// but blanks and parentheses, which end the runs of a typical script.
+bool may_be_symbol_char(unsigned char c) { return c > ' ' && c < 0x7F && c != '(' && c != ')'; }
+
+// Bit i of `symbols` set when p[i] may be a symbol character, and of
+// `digits` when it is a digit, for i < 64.
+struct byte_masks {
+  uint64_t symbols;
+  uint64_t digits;
+};
+byte_masks masks_of(const char* p) {
+  byte_masks m{0, 0};
+#if defined(__SSE2__)
+  for (int i = 0; i < 64; i += 16) {
+    __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    // Signed bytes: above ' ' and below DEL is printable ASCII.
+    __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(' ')), _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x7F)));
+    __m128i paren = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('(')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8(')')));
+    __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('9' + 1)));
+    m.symbols |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(paren, printable)))} << i;
+    m.digits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(digit))} << i;
+  }
+#else
+  for (int i = 0; i < 64; ++i) {
+    auto c = static_cast<unsigned char>(p[i]);
+    m.symbols |= uint64_t{may_be_symbol_char(c)} << i;
+    m.digits |= uint64_t{c >= '0' && c <= '9'} << i;
+  }
+#endif
+  return m;
+}
+
 }  // namespace
 
 scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes, std::string_view note_prefix)
@@ -58,7 +95,7 @@ scanner::scanner(int fd, symbol_pool& pool, output& out, bool full, int notes, s
       reserved_span_((full ? last_full_reserved : last_reserved) - first_reserved) {
   if (buffer_ == nullptr) no_input_buffer(out_);
   buffer_[0] = '\0';
-  pos_ = end_ = buffer_;
+  pos_ = end_ = ahead_ = buffer_;
 }
 
 scanner::~scanner() { std::free(buffer_); }
@@ -80,7 +117,7 @@ bool scanner::fill() {
     pos_ = buffer_ + offset;
   }
   std::memmove(buffer_, pos_, kept);
-  pos_ = buffer_;
+  pos_ = ahead_ = buffer_;
   end_ = buffer_ + kept;
   if (out_.pending()) out_.flush();  // the read may block
   ssize_t got;
@@ -177,6 +214,29 @@ bool scanner::token_or_skip(token& t) {
     default:  // blanks, parentheses and symbol characters are next()'s
       t = next();
       return true;
+  }
+}
+
+// Takes 64 bytes at a time, as a mask of the bytes that may be symbol
+// characters, and fetches the slots of the runs that begin in the first 48
+// of them, with no branch per byte: a second scan of every token byte by
+// byte costs more in mispredicted branches than the fetches save. A run
+// that begins with a digit is most often a numeral, which is not looked up:
+// a fetch for it would only hold up the others.
+void scanner::look_further() {
+  if (ahead_ < pos_) ahead_ = pos_;
+  while (ahead_ - pos_ < look_ahead_bytes && end_ - ahead_ >= 64) {
+    byte_masks m = masks_of(ahead_);
+    uint64_t before = ahead_ > buffer_ && may_be_symbol_char(at(ahead_ - 1));
+    uint64_t starts = m.symbols & ~((m.symbols << 1) | before | m.digits) & ((uint64_t{1} << 48) - 1);
+    for (; starts != 0; starts &= starts - 1) {
+      int first = __builtin_ctzll(starts);
+      // The run ends within the 64 bytes when it has no more than 16; the
+      // top bit stands for the end of one that fills them all.
+      auto length = static_cast<size_t>(__builtin_ctzll(~(m.symbols >> first) | (uint64_t{1} << 63)));
+      pool_.prefetch_run(ahead_ + first, length);
+    }
+    ahead_ += 48;
   }
 }
 

@@ -156,8 +156,23 @@ class scanner {
     while (symbol_bytes[static_cast<unsigned char>(*p)]) ++p;  // the NUL after the data ends it
     if (p == end_) return symbol_run_to_end();
     pos_ = p;
+    look_ahead();
     return classify(std::string_view(start, static_cast<size_t>(p - start)));
   }
+  // A large script has more symbols than the caches hold, and finding one
+  // in the pool would wait for its slot in memory. So, once the table is
+  // that large (before, looking costs more than it saves), the scanner
+  // looks ahead of pos_ for runs of symbol characters and starts to fetch
+  // their slots (symbol_pool::prefetch_run), which are then in the cache
+  // when their turn comes. It only guesses: a run that is no symbol (a
+  // numeral, a keyword, a comment, a quoted symbol) at worst costs a fetch
+  // for nothing.
+  void look_ahead() {
+    if (ahead_ - pos_ < look_ahead_bytes && pool_.outgrows_caches()) look_further();
+  }
+  // The work of look_ahead, out of line: next() stays small enough to be
+  // inlined into the parser.
+  void look_further();
   token classify(std::string_view run) {
     unsigned char first = static_cast<unsigned char>(run[0]);
     if ((first >= '0' && first <= '9') || first == 'b') {
@@ -209,6 +224,10 @@ class scanner {
   // token at pos_, reading on as long as the run reaches the end of the data.
   const char* run_end(size_t from, const bool* set);
 
+  // How far look_ahead keeps ahead of pos_: a dozen tokens of a typical
+  // script or more, time enough for a fetch from memory.
+  static constexpr ptrdiff_t look_ahead_bytes = 64;
+
   int fd_;
   symbol_pool& pool_;
   output& out_;
@@ -216,6 +235,7 @@ class scanner {
   size_t capacity_;
   const char* pos_;        // the next byte to scan, or the start of the token in progress
   const char* end_;        // end of the data; a NUL byte follows it
+  const char* ahead_;      // where look_ahead goes on, or below pos_
   uint64_t consumed_ = 0;  // the offset in the input of buffer_[0]
   // The offset after the last token other_token gave, its size, and
   // whether it was the end of input.

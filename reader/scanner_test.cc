@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,28 @@ TEST(Scanner, TokensLongerThanABlockSurviveRefills) {
   EXPECT_EQ(tokens("(" + name + ")" + quoted + comment + string),
             (std::vector<std::string>{tok('('), tok(symbol, name), tok(')'), tok(symbol, quoted),
                                       tok(string_literal, string)}));
+}
+
+TEST(Scanner, TokensAreTheSameOnceTheSymbolTableOutgrowsTheCaches) {
+  // Enough names for the table to pass the size from which the scanner
+  // fetches slots ahead, each among tokens that look like symbols to that
+  // guess but are none, and names that straddle the 1 MiB blocks.
+  std::ostringstream input;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300000; ++i) {
+    std::string n = std::to_string(i);
+    std::string name = (i % 7 == 0 ? "long_name_of_" : "v") + n;
+    if (i % 1000 == 0) name += std::string(100, 'z');  // longer than the look ahead's 64 bytes
+    std::string keyword_text = ":k" + n;
+    std::string quoted = "|q " + n + "|";
+    std::string string_text = '"' + n + '"';
+    input << "(" << name << " " << n << " " << keyword_text << " " << quoted << " " << string_text << " ;" << n << "\n"
+          << name << ")";
+    expected.insert(expected.end(),
+                    {tok('('), tok(symbol, name), tok(numeral, n), tok(keyword, keyword_text), tok(symbol, quoted),
+                     tok(string_literal, string_text), tok(symbol, name), tok(')')});
+  }
+  EXPECT_EQ(tokens(input.str()), expected);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "writer/printer.h"
 
 #include <charconv>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <vector>
 
@@ -20,6 +23,8 @@ namespace {
 constexpr char separator_byte = '\x01';
 constexpr char mark_byte = '\x02';
 constexpr size_t mark_size = 5;
+// Bytes the lines keep readable after the last compact one (write_compact).
+constexpr size_t compact_slack = 16;
 constexpr node_index no_node = ~node_index{0};
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\\' || c == '\''; }
@@ -465,7 +470,10 @@ void printer::store_in(node_index root, bool marks, bool compact, command& c) {
   append_text(lines, style::line_end);
   c.length = lines.size() - c.start;
   if (writer.marked()) c.flags |= command::has_marks;
-  if (compact) c.flags |= command::compact;
+  if (compact) {
+    c.flags |= command::compact;
+    lines.room(compact_slack);  // see write_compact
+  }
 }
 
 void printer::render(big_vector<char>& out, node_index root) {
@@ -491,17 +499,40 @@ namespace {
 constexpr char separator_text[3] = {'\'', ',', '\''};
 
 // Writes out a compact line without marks, each separator byte as "','".
-// Eight bytes at a time: a word without a separator is copied whole, and
-// one with a separator up to it.
+// A line has a separator every few bytes, so a branch per separator would
+// be mispredicted half the time: sixteen bytes are taken at a time, with
+// the mask of their separators, and each piece between two of them is
+// copied as a whole block of sixteen, the next piece written over its
+// tail. The copies read up to sixteen bytes past a line's end, which the
+// lines have room for (compact_slack).
 void write_compact(output& out, const char* p, const char* end) {
   constexpr uint64_t ones = 0x0101010101010101ULL;
   constexpr uint64_t highs = 0x8080808080808080ULL;
   constexpr size_t block = output::buffer_size / 4;
   while (p != end) {
     size_t n = static_cast<size_t>(end - p) < block ? static_cast<size_t>(end - p) : block;
-    char* d = out.room(3 * n + 8);
+    char* d = out.room(3 * n + 2 * compact_slack);
     char* first = d;
     const char* stop = p + n;
+#if defined(__SSE2__)
+    const __m128i separators = _mm_set1_epi8(separator_byte);
+    while (stop - p >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      auto found = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, separators)));
+      uint32_t from = 0;
+      for (; found != 0; found &= found - 1) {
+        uint32_t at = static_cast<uint32_t>(__builtin_ctz(found));
+        std::memcpy(d, p + from, 16);
+        d += at - from;
+        std::memcpy(d, separator_text, 3);
+        d += 3;
+        from = at + 1;
+      }
+      std::memcpy(d, p + from, 16);
+      d += 16 - from;
+      p += 16;
+    }
+#endif
     while (stop - p >= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
