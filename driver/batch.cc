@@ -11,24 +11,11 @@
 #include "driver/run.h"
 #include "driver/stop_signals.h"
 #include "model/fail.h"
+#include "model/output.h"
 
 namespace scrambler {
 
 namespace {
-
-// Writes all `n` bytes; false (errno set) on the first failure.
-bool write_all(int fd, const char* bytes, size_t n) {
-  while (n > 0) {
-    ssize_t written = ::write(fd, bytes, n);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    n -= static_cast<size_t>(written);
-  }
-  return true;
-}
 
 // The paths of the list, each ended by a NUL byte, read as they come: a
 // read waits only when no whole path is buffered.

@@ -10,9 +10,6 @@
 
 namespace scrambler {
 
-namespace {
-
-// Writes all `n` bytes; false (errno set) on the first failure.
 bool write_all(int fd, const char* bytes, size_t n) {
   while (n > 0) {
     ssize_t written = ::write(fd, bytes, n);
@@ -25,8 +22,6 @@ bool write_all(int fd, const char* bytes, size_t n) {
   }
   return true;
 }
-
-}  // namespace
 
 output::output(int fd, std::string error_prefix, output* flush_before_error, std::string remove_on_error)
     : buffer_(static_cast<char*>(std::malloc(buffer_size))),

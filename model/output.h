@@ -8,6 +8,10 @@
 
 namespace scrambler {
 
+// Writes all `n` bytes to `fd`, again after EINTR; false (errno set) on
+// the first failure.
+bool write_all(int fd, const char* bytes, size_t n);
+
 // Bytes bound for one file descriptor, gathered in one large buffer and
 // written with write(2) when the buffer is full or flush() is called. A
 // failed write ends the run: `error_prefix` followed by the reason goes to
