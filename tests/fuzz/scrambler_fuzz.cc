@@ -276,6 +276,12 @@ void check_renamed(const settings& options, std::string_view script, const outco
   // A declared generated annotation name cannot clash once declared names
   // are disguised: that refusal goes.
   if (plain.status != 0 && plain.message.find("rerun without -scramble_named_annot true") != std::string::npos) return;
+  // A :named name that spells a disguise given already is refused with the
+  // option only.
+  if (renamed.status == 1 &&
+      renamed.message.find(" is a name that -scramble_symbols gave to a declared symbol") != std::string::npos) {
+    return;
+  }
   if (plain.status != renamed.status || plain.message != renamed.message) {
     finding("-scramble_symbols ends otherwise", std::to_string(plain.status) + " " + plain.message + " / " +
                                                     std::to_string(renamed.status) + " " + renamed.message);
