@@ -46,6 +46,12 @@ void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* k
 }
 
 symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep) {
+  // An operator's text that the script declares or binds names the
+  // script's own function, which is neither commutative nor mirrored.
+  if (op >= word::and_ && op <= last_mirrored && run.names.bound(op)) [[unlikely]] {
+    if (!run.rng.off()) run.rng.next(2);
+    return op;
+  }
   if (op == word::distinct && in_dl(run) &&
       std::any_of(args, args + n, [](const node& a) { return a.children() != 0; })) {
     // A difference logic writes a difference before its constant: the
@@ -66,6 +72,8 @@ symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t 
   if (op < first_mirrored || op > last_mirrored || n < 2) return op;
   if (keep != nullptr && !keep->empty()) return op;  // reversed, a use would come before its definition
   symbol_id mirror = first_mirrored + ((op - first_mirrored) ^ 1);
+  // The mirror's text may name a function of the script's own.
+  if (run.names.bound(mirror)) return op;
   std::reverse(args, args + n);
   return run.names.get(mirror);
 }

@@ -38,8 +38,11 @@ void permute_keeping(run_state& run, node* items, size_t n, const order_pairs* k
 // (while scrambling is on), and on 1 a relation with a mirror image is
 // flipped: the mirror, read through the bindings, becomes the head and the
 // arguments are reversed (a chain a < b < c reads back to front as c > b >
-// a; a single argument stays as it is). Neither puts a pair of `keep` (may
-// be null) out of order. Returns the head.
+// a; a single argument stays as it is). An operator, or a mirror, whose
+// text the script declares or binds is the script's own function: it is
+// neither permuted nor mirrored into, and only the coin is tossed.
+// Neither puts a pair of `keep` (may be null) out of order. Returns the
+// head.
 symbol_id scramble_application(run_state& run, symbol_id op, node* args, size_t n, const order_pairs* keep);
 
 }  // namespace scrambler

@@ -37,6 +37,10 @@ FUN_NAMES = ['f', 'g', 'h', 'x2', 'x6', 'y4', 'abc', 'fun one']
 NAMED_NAMES = ['n1', 'n2', 'n3', 'A1', 'lemma_1', 'a b', 'abc', 'c(1)',
                'y1', 'y2', 'y3', 'x1', 'x2', 'x3']
 LOCAL_NAMES = ['x1', 'x2', 'x3', 'v', 'w', 'y1']
+# Texts of theory operators that QF_UF leaves free for a script's own
+# functions: commutative ones, and relations with a mirror image.
+RELATION_TEXTS = ['<', '>', '<=', '>=', 'bvult', 'bvsge']
+OPERATOR_TEXTS = ['+', '*', 'bvadd', 'bvand', 'bvmul', 'bvcomp'] + RELATION_TEXTS
 
 
 def needs_bars(name):
@@ -764,6 +768,70 @@ class Generator:
                 getattr(self, 'c_' + kind)()
         self.c_query()
 
+    # --- functions of the script's own named like theory operators -------
+
+    def own_operators(self):
+        """A QF_UF script whose functions and let variables bear the texts of
+        commutative operators and of relations with a mirror image: no
+        theory gives them a meaning there, so they are neither permuted nor
+        mirrored."""
+        r = self.r
+        self.naming = None
+        self.features.add('own-operators')
+        self.emit(['set-logic', 'QF_UF'])
+        self.emit(['declare-sort', 'U', '0'])
+        texts = r.sample(OPERATOR_TEXTS, r.randint(2, 5))
+        funs, rels = [], []
+        for text in texts:
+            arity = r.choice([1, 2, 2, 3])
+            if text in RELATION_TEXTS or r.random() < 0.2:
+                self.emit(['declare-fun', text, ['U'] * arity, BOOL])
+                rels.append((text, arity))
+            else:
+                self.emit(['declare-fun', text, ['U'] * arity, 'U'])
+                funs.append((text, arity))
+        names = r.sample(['a', 'b', 'c', 'x1', 'x2'], r.randint(2, 4))
+        for n in names:
+            self.emit(['declare-fun', n, [], 'U'])
+        # Let variables take operator texts that name no function here.
+        spare = [t for t in OPERATOR_TEXTS if t not in texts]
+
+        def term(d, local):
+            if d == 0 or not funs or r.random() < 0.35:
+                return r.choice(names + local)
+            f, arity = r.choice(funs)
+            return [f] + [term(d - 1, local) for _ in range(arity)]
+
+        def atom(d, local):
+            if rels and r.random() < 0.6:
+                f, arity = r.choice(rels)
+                return [f] + [term(d, local) for _ in range(arity)]
+            return [r.choice(['=', 'distinct']), term(d, local), term(d, local)]
+
+        def formula(d, local):
+            if d == 0 or r.random() < 0.35:
+                return atom(r.randint(0, 2), local)
+            if spare and r.random() < 0.25:
+                var = r.choice(spare)
+                return ['let', [[var, term(1, local)]], formula(d - 1, local + [var])]
+            op = r.choice(['and', 'or', 'not', '=>'])
+            if op == 'not':
+                return ['not', formula(d - 1, local)]
+            return [op] + [formula(d - 1, local) for _ in range(r.randint(2, 3))]
+
+        for _ in range(r.randint(3, 9)):
+            kind = r.choices(['assert', 'push', 'pop', 'query'], [5, 1, 1 if self.depth else 0, 1])[0]
+            if kind == 'assert':
+                t = formula(r.randint(1, 3), [])
+                if r.random() < 0.3:
+                    t = ['!', t, ':named', self.ref(self.fresh_for(NAMED_NAMES))]
+                self.emit(['assert', t])
+            elif kind == 'query':
+                self.c_query()
+            else:
+                getattr(self, 'c_' + kind)()
+        self.c_query()
+
 
 def generate(seed):
     """The Draft of case SEED."""
@@ -773,6 +841,12 @@ def generate(seed):
         g.full = False
         g.solvers = ['z3', 'cvc5']
         g.difference()
+    elif random.Random(f'own operators {seed}').random() < 0.1:
+        # A draw of its own, so that every other seed keeps its script.
+        g.theories = {'uf'}
+        g.full = False
+        g.solvers = ['z3', 'cvc5']
+        g.own_operators()
     else:
         g.general()
     full_words = {'check-sat-assuming', 'reset', 'reset-assertions', 'declare-datatype', 'declare-datatypes'}
