@@ -319,13 +319,9 @@ void parser::syntax_error(bool in_term) {
   fail(run_.out, line);
 }
 
-node parser::literal(const token& t) {
-  if (run_.names.literal_bound) {
-    symbol_id id = run_.pool.find(t.text);
-    if (id != symbol_pool::no_symbol && run_.names.bound(id)) return leaf(run_.names.get(id));
-  }
-  return run_.trees.add_literal(t.text);
-}
+// A literal is never a name, even where a :named attribute used its text
+// as one: it keeps its text in terms, counts, indices and arities.
+node parser::literal(const token& t) { return run_.trees.add_literal(t.text); }
 
 void parser::open(uint8_t state, symbol_id symbol, uint8_t flags) {
   frames_.push_back({state, flags, 0, symbol, operands_.size()});

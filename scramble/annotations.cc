@@ -84,7 +84,6 @@ symbol_id replace_annot_name(run_state& run, const node& value) {
   symbol_id replacement = next_annot_name(run, -1, number);
   names.give(number, UINT32_MAX, run.pool.text(name));
   names.bind(name, replacement);
-  if (value.literal) names.literal_bound = true;
   return replacement;
 }
 

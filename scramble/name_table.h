@@ -174,9 +174,6 @@ class name_table {
 
   // The number the next generated name takes.
   int name_idx = 1;
-  // True once a literal's text (a numeral, say) was bound: literals are
-  // then looked up too.
-  bool literal_bound = false;
   // (set-option :global-declarations true): a pop forgets no declaration
   // or definition made by a command.
   bool global_declarations = false;
