@@ -20,7 +20,9 @@ void settle_logic(run_state& run, const node& command) {
   run.logic_dl = 0;
   if (!command.is(word::set_logic) || command.children() == 0) return;
   const node& logic = run.trees[command.first];
-  run.logic_dl = logic.is(word::qf_idl) || logic.is(word::qf_rdl) || logic.is(word::qf_ufidl);
+  // |QF_IDL| is QF_IDL.
+  symbol_id name = logic.literal ? word::none : run.pool.canonical(logic.symbol);
+  run.logic_dl = name == word::qf_idl || name == word::qf_rdl || name == word::qf_ufidl;
 }
 
 bool is_commutative(const run_state& run, symbol_id op) {

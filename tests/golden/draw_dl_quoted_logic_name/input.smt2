@@ -1,0 +1,8 @@
+(set-logic |QF_RDL|)
+(declare-fun x () Real)
+(declare-fun y () Real)
+(assert (<= (- x y) 3.0))
+(assert (< (- y x) 1.0))
+(assert (distinct (- x y) 2.0))
+(assert (and (> (- x y) 0.0) (>= (- y x) (- 5.0))))
+(check-sat)
