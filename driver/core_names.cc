@@ -221,13 +221,19 @@ void load_core_names(const settings& options, core_filter& filter, output& out) 
   }
 }
 
-std::string core_name(run_state& run, node_index root) {
+std::vector<std::string> core_names(run_state& run, node_index root) {
+  std::vector<std::string> names;
   const node& command = run.trees[root];
-  if (!command.is(word::assert_)) return {};
-  const node* value = top_named_annot(run.trees, command);
-  if (value == nullptr) return {};
-  symbol_id name = annot_name(run, *value);
-  return name == word::none ? std::string() : simple_form(run.pool.text(name));
+  if (!command.is(word::assert_) || command.children() == 0) return names;
+  for (const node* n = &run.trees[command.first]; n->is(word::bang) && n->children() != 0; n = &run.trees[n->first]) {
+    for (uint32_t k = 1; k < n->children(); ++k) {
+      const node& attribute = run.trees[n->first + k];
+      if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
+      symbol_id name = annot_name(run, run.trees[attribute.first]);
+      if (name != word::none) names.push_back(simple_form(run.pool.text(name)));
+    }
+  }
+  return names;
 }
 
 namespace {
@@ -260,10 +266,13 @@ void note_assumptions(run_state& run, const node& command, core_filter& filter) 
 bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer) {
   if (run.trees[root].is(word::check_sat_assuming)) note_assumptions(run, run.trees[root], filter);
   if (!run.trees[root].is(word::assert_)) return true;
-  std::string name = core_name(run, root);
-  if (!name.empty() && filter.listed.contains(name)) filter.carried.insert(name);
-  if (name.empty() || !filter.answers[answer].unsat()) return true;
-  return filter.keep[answer].contains(name);
+  std::vector<std::string> names = core_names(run, root);
+  bool kept = names.empty() || !filter.answers[answer].unsat();
+  for (const std::string& name : names) {
+    if (filter.listed.contains(name)) filter.carried.insert(name);
+    kept = kept || filter.keep[answer].contains(name);
+  }
+  return kept;
 }
 
 std::string uncarried_names(const core_filter& filter) {

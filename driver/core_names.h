@@ -68,13 +68,16 @@ struct core_filter {
 // reason to `out` (fail_on_output).
 void load_core_names(const settings& options, core_filter& filter, output& out);
 
-// The name of the assertion `root` for the core filter, in simple form: the
-// name on its top term; empty when it has none (or `root` is no assertion).
-std::string core_name(run_state& run, node_index root);
+// The names of the assertion `root` for the core filter, in simple form:
+// those on its top term, through nested annotations and every :named
+// attribute of each, since solvers differ in which one they list; none
+// when it has none (or `root` is no assertion).
+std::vector<std::string> core_names(run_state& run, node_index root);
 
 // Whether answer `answer` of `filter` keeps the command whose tree is
-// `root`: every command but an assertion whose name is not in its core (an
-// assertion without a name stays; a sat or unknown answer cuts nothing).
+// `root`: every command but an assertion none of whose names is in its
+// core (an assertion without a name stays; a sat or unknown answer cuts
+// nothing).
 // Notes the names of the core that the script carries.
 bool keeps_command(run_state& run, node_index root, core_filter& filter, size_t answer);
 

@@ -70,14 +70,18 @@ TEST(CoreNames, FormsOfTheNamesFile) {
 }
 
 TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
+  // Any :named name on the top term counts, the inner ones of nested
+  // annotations too: z3 lists d for (! (! p :named c) :named d), cvc5 c;
+  // and of (! p :named e :named f), z3 lists f, cvc5 e.
   test_run run(
       "(declare-fun p () Bool)(assert (! p :named a1))(assert (! p :named A1))(assert p)"
       "(set-info :status unsat)(assert (and (! p :named x) (! p :named b)))(assert (! (! p :weight 1) :named |b|))"
-      "(assert (! (! p :named c) :named d))(assert (! p :named (l m)))(check-sat)");
+      "(assert (! (! p :named c) :named d))(assert (! (! p :named g) :named h))(assert (! p :named e :named f))"
+      "(assert (! p :named i :named j))(assert (! p :named (l m)))(check-sat)");
   core_filter filter;
-  filter.answers.push_back({"unsat", {"a1", "b", "c"}});
-  filter.keep.push_back({"a1", "b", "c"});
-  filter.listed = {"a1", "b", "c"};
+  filter.answers.push_back({"unsat", {"a1", "b", "c", "f", "x"}});
+  filter.keep.push_back({"a1", "b", "c", "f", "x"});
+  filter.listed = {"a1", "b", "c", "f", "x"};
   std::string kept;
   while (run.reader.read_command() == parser::outcome::command) {
     if (keeps_command(run.state, run.reader.root(), filter, 0)) kept += run.line_of_last() + "\n";
@@ -87,11 +91,13 @@ TEST(CoreNames, FilterCutsAssertionsNamedOnTheirTopTermOnly) {
             "['set-info',':status','unsat']\n"
             "['assert',['and',['!','p',':named','x'],['!','p',':named','b']]]\n"
             "['assert',['!',['!','p',':weight','1'],':named','|b|']]\n"
+            "['assert',['!',['!','p',':named','c'],':named','d']]\n"
+            "['assert',['!','p',':named','e',':named','f']]\n"
             "['assert',['!','p',':named',['l','m']]]\n['check-sat']\n");
-  EXPECT_EQ(filter.carried, (StringSet{"a1", "b"})) << "c names no assertion: d, the outer name, does";
+  EXPECT_EQ(filter.carried, (StringSet{"a1", "b", "c", "f"})) << "x names a conjunct, no assertion";
   EXPECT_EQ(
       uncarried_names(filter),
-      "ERROR no assertion or assumption of the script is named c, which the core names; is the names file for another "
+      "ERROR no assertion or assumption of the script is named x, which the core names; is the names file for another "
       "script?");
 }
 

@@ -10,9 +10,9 @@
 # seed, the output of -core NAMES -format smt2 must
 #   - begin with the ";; parsed N names:" line listing the solver's names,
 #     sorted;
-#   - hold, of the named assertions, exactly those the solver named (the
-#     top-level name of an assertion ends its line), and every unnamed
-#     assertion;
+#   - hold, of the named assertions, exactly those of which the solver
+#     named one of the names on the top term (the last of them ends the
+#     line), and every unnamed assertion;
 #   - be answered unsat first by the solver, with no error the original does
 #     not get.
 # cvc5 writes a core over several lines, z3 on one; the names file is the
@@ -42,10 +42,48 @@ mkdir -p "$work"
 # bytes.
 symbol='\|[^|]*\||[^|() ]+'
 
-# top_names FILE: the top-level names of the assertions in one-line SMT-LIB
-# FILE, sorted, one a line.
+# top_names FILE: for each assertion of one-line SMT-LIB FILE whose top
+# term is named, its names there (nested annotations and several :named
+# attributes give several), sorted, on a line. A name is on the top term
+# when only closing parentheses and other names follow it, and no more
+# of them than the line opens with "(assert" and "(!"s.
 top_names() {
-  sed -n -E "s/^\(assert \(! .* :named ($symbol)\)\)$/\1/p" "$1" | LC_ALL=C sort
+  awk -v symbol="$symbol" '
+    /^\(assert \(! / {
+      rest = substr($0, 9); open = 1
+      while (substr(rest, 1, 3) == "(! ") { open++; rest = substr(rest, 4) }
+      names = ""; at = 1
+      while (match(substr($0, at), ":named (" symbol ")")) {
+        from = at + RSTART - 1; at = from + RLENGTH
+        tail = substr($0, at); gsub(" :named (" symbol ")", "", tail)
+        if (tail ~ /^[)]+$/ && length(tail) <= open) names = names substr($0, from + 7, RLENGTH - 7) "\n"
+      }
+      if (names != "") { printf "%s", names | "LC_ALL=C sort | tr \"\\n\" \" \""; close("LC_ALL=C sort | tr \"\\n\" \" \""); print "" }
+    }' "$1"
+}
+
+# simple_form: each name of standard input, one a line, as SMT-LIB reads
+# it: |abc| is abc when abc is a simple symbol.
+simple_form() {
+  sed -E 's/^[|]([a-zA-Z~!@$%^&*_+=<>.?\/-][a-zA-Z0-9~!@$%^&*_+=<>.?\/-]*)[|]$/\1/'
+}
+
+# check_kept LABEL NAMES: every line of NAMES (see top_names) holds a name
+# of the core, and every name of the core is on a line.
+check_kept() {
+  local label=$1 names=$2 line name found
+  simple_form <"$dir/core.names" >"$dir/core.simple"
+  while read -r line; do
+    found=false
+    while read -r name; do
+      grep -q -x -F -- "$name" "$dir/core.simple" && found=true
+    done < <(grep -o -E "$symbol" <<<"$line" | simple_form)
+    $found || fail "$label: an assertion named $line is kept, where $solver's core is ${answer[1]}"
+  done <"$names"
+  while read -r name; do
+    grep -o -E "$symbol" "$names" | simple_form | grep -q -x -F -- "$name" ||
+      fail "$label: no assertion named $name is kept, where $solver's core is ${answer[1]}"
+  done <"$dir/core.simple"
 }
 
 # unnamed_assertions FILE: how many assertions of one-line SMT-LIB FILE have
@@ -91,8 +129,7 @@ for script in "$scripts"/*.smt2; do
     first=$(head -n 1 "$output")
     [ "$first" = "$parsed" ] || fail "$label: the first line is '$first', not '$parsed'"
     top_names "$output" >"$output.names"
-    cmp -s "$dir/core.names" "$output.names" ||
-      fail "$label: the named assertions kept are $(tr '\n' ' ' <"$output.names")where $solver's core is ${answer[1]}"
+    check_kept "$label" "$output.names"
     kept=$(unnamed_assertions "$output")
     [ "$kept" -eq "$unnamed" ] || fail "$label: $kept unnamed assertions kept of $unnamed"
     run_solver "$output" "$output.$solver" "$script"
