@@ -103,11 +103,12 @@ template <typename style>
 class term_writer {
  public:
   term_writer(run_state& run, big_vector<char>& out, bool compact, bool marks, std::vector<printer::frame>& frames,
-              std::vector<printer::annotation_names>& names)
+              std::vector<printer::annotation_names>& names, std::vector<printer::renaming>& renamings)
       : run_(run),
         out_(out),
         frames_(frames),
         names_(names),
+        renamings_(renamings),
         compact_(compact),
         marks_(marks),
         drop_(!run.options.no_scramble && !run.options.keep_annotations),
@@ -119,6 +120,7 @@ class term_writer {
   void write(node_index root) {
     frames_.clear();
     names_.clear();
+    renamings_.clear();
     open(root);
     while (!frames_.empty()) {
       frame& top = frames_.back();
@@ -205,8 +207,17 @@ class term_writer {
 
   void open(node_index index) {
     const node* n = &run_.trees[index];
-    bool renamed_here = !names_.empty() && names_.back().renamed == index;
-    symbol_id symbol = renamed_here ? names_.back().new_name : n->symbol;
+    symbol_id symbol = n->symbol;
+    bool renamed_here = false;
+    if (!names_.empty()) {
+      // The values of the innermost annotation's :named attributes.
+      for (uint32_t r = names_.back().renamed_from; r < names_.back().renamed_to; ++r) {
+        if (renamings_[r].value == index) {
+          symbol = renamings_[r].new_name;
+          renamed_here = true;
+        }
+      }
+    }
 
     uint32_t skipped = 0;
     symbol_id lifted = word::none;
@@ -266,18 +277,19 @@ class term_writer {
     }
     if (lifted != word::none) append_text(out_, style::lifted_open);
 
-    node_index renamed = no_node;
-    symbol_id new_name = word::none;
-    if (rename_) {
-      if (size_t k = named_annot_position(run_.trees, *n, skipped); k != 0) {
-        renamed = run_.trees[n->first + k].first;
-        new_name = replace_annot_name(run_, run_.trees[renamed]);
+    auto renamed_from = static_cast<uint32_t>(renamings_.size());
+    if (rename_ && n->is(word::bang)) {
+      // Every :named attribute, in order: a solver takes each for a name.
+      for (uint32_t k = 1; k < n->children(); ++k) {
+        const node& attribute = run_.trees[n->first + k];
+        if (k == skipped || !attribute.is(word::named_keyword) || attribute.children() == 0) continue;
+        renamings_.push_back({attribute.first, replace_annot_name(run_, run_.trees[attribute.first])});
       }
     }
     int32_t names = -1;
-    if (renamed != no_node || lifted != word::none) {
+    if (renamings_.size() != renamed_from || lifted != word::none) {
       names = static_cast<int32_t>(names_.size());
-      names_.push_back({renamed, new_name, lifted});
+      names_.push_back({renamed_from, static_cast<uint32_t>(renamings_.size()), lifted});
     }
     frames_.push_back({n->first, n->children(), 0, skipped, names, closes, symbol != word::none});
   }
@@ -313,6 +325,7 @@ class term_writer {
         symbol_out(names_.back().lifted, true);
         out_.push_back(style::close);
       }
+      renamings_.resize(names_.back().renamed_from);
       names_.pop_back();
     }
     close_brackets(f.closes);
@@ -431,6 +444,7 @@ class term_writer {
   big_vector<char>& out_;
   std::vector<frame>& frames_;
   std::vector<annotation_names>& names_;
+  std::vector<printer::renaming>& renamings_;
   bool compact_;
   bool marks_;
   bool drop_;    // annotations are left out
@@ -456,7 +470,7 @@ bool writes_nothing(const run_state& run, const node& n) {
 
 template <typename style>
 void printer::render_in(big_vector<char>& out, node_index root) {
-  term_writer<style> writer(run_, out, false, false, frames_, names_);
+  term_writer<style> writer(run_, out, false, false, frames_, names_, renamings_);
   writer.write(root);
   append_text(out, style::line_end);
 }
@@ -465,7 +479,7 @@ template <typename style>
 void printer::store_in(node_index root, bool marks, bool compact, command& c) {
   big_vector<char>& lines = run_.commands.lines;
   c.start = lines.size();
-  term_writer<style> writer(run_, lines, compact, marks, frames_, names_);
+  term_writer<style> writer(run_, lines, compact, marks, frames_, names_, renamings_);
   writer.write(root);
   append_text(lines, style::line_end);
   c.length = lines.size() - c.start;

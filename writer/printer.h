@@ -53,11 +53,16 @@ class printer {
     uint64_t closes;     // brackets to close: its own and folded frames'
     bool comma;          // the node wrote a symbol, so its first child needs a comma
   };
+  // A :named value written under another name.
+  struct renaming {
+    node_index value;
+    symbol_id new_name;
+  };
   // What an annotation setting changes in the writing of one node.
   struct annotation_names {
-    node_index renamed;  // the :named value written under another name, if any
-    symbol_id new_name;  // that name
-    symbol_id lifted;    // the name written at the top of an assertion, or none
+    uint32_t renamed_from;  // its renamings: renamed_from .. renamed_to of the renamings
+    uint32_t renamed_to;
+    symbol_id lifted;  // the name written at the top of an assertion, or none
   };
 
  private:
@@ -69,6 +74,7 @@ class printer {
   run_state& run_;
   std::vector<frame> frames_;
   std::vector<annotation_names> names_;  // one for each frame whose names is set
+  std::vector<renaming> renamings_;
 };
 
 // Writes the stored line of `c` to `out` in full, each mark replaced by

@@ -175,19 +175,20 @@ TEST(Printer, ReplacedNamesAreGivenOnceAndTheTreeKeepsItsName) {
     line = run.line_of_last();
     EXPECT_EQ(run.line_of_last(), line);
     if (&line == &lines[1]) {
-      EXPECT_EQ(run.state.names.name_idx, 3);
+      EXPECT_EQ(run.state.names.name_idx, 4);
       run.options.lift_named_annot = true;
     }
   }
   EXPECT_EQ(lines[0], "['assert',['!',['>','x','0'],':named','y1']]");
-  EXPECT_EQ(lines[1], "['assert',['!','q',':named','y2',':named','c']]");
-  EXPECT_EQ(lines[2], "['assert',['!',['and','p',['!','q',':w','1']],':named','y3']]");
+  // Every :named attribute of an annotation names the term.
+  EXPECT_EQ(lines[1], "['assert',['!','q',':named','y2',':named','y3']]");
+  EXPECT_EQ(lines[2], "['assert',['!',['and','p',['!','q',':w','1']],':named','y4']]");
   // Each name is a definition in force; the one lifted has its generated
   // name, the one lifted away none, and is marked so.
   symbol_id e = run.state.names.get(run.state.pool.intern("e"));
   symbol_id d = run.state.names.get(run.state.pool.intern("d"));
   ASSERT_TRUE(is_use(e) && is_use(d));
-  EXPECT_EQ(run.state.names.def(definition_of(e)).replacement, run.state.pool.intern("y3"));
+  EXPECT_EQ(run.state.names.def(definition_of(e)).replacement, run.state.pool.intern("y4"));
   EXPECT_EQ(run.state.names.def(definition_of(d)).replacement, word::none);
   EXPECT_TRUE(run.state.names.def(definition_of(d)).flags & definition::lifted_away);
 }

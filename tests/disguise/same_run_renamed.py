@@ -13,7 +13,7 @@ with -scramble_symbols true. Both runs must end alike, and their outputs
 the second has a generated name ("$" and five letters or digits), which
 must stand for one token of the first everywhere, and no two tokens for
 one. For the solver test scripts, which are valid, no symbol that the
-symbol map names as an original may be left in the output.
+symbol map names as the original of a disguise may be left in the output.
 """
 
 import concurrent.futures
@@ -122,7 +122,9 @@ def check_pair(scrambler, path, script, args, work, is_valid):
     for q in one[3]:
         compare(one[3][q], two[3][q], f"{where} ({q})", mapping, back, failures)
     if is_valid and two[0] == 0:
-        originals = set(two[4].values())
+        # The originals of disguises: a generated annotation name may
+        # spell the name it replaces.
+        originals = {o for g, o in two[4].items() if GENERATED.match(g)}
         for text in [two[1]] + list(two[3].values()):
             # A :named name stays as it is, even where a declaration of
             # the same text in another scope is renamed.

@@ -107,6 +107,9 @@ class Placeholder:
 class Generator:
     def __init__(self, seed):
         self.r = random.Random(seed)
+        # Draws added later come from a generator of their own, so that a
+        # seed keeps the script it had.
+        self.later = random.Random(f'later {seed}')
         r = self.r
         self.full = r.random() < 0.45
         self.solvers = ['z3', 'cvc5']
@@ -576,6 +579,15 @@ class Generator:
                 self.no_value.add(name)
             t = ['!', t, ':named', self.ref(name)]
             self.features.add('named')
+            if self.later.random() < 0.15:
+                # A second name on the top term, in the same annotation or
+                # around it: solvers differ in which one a core lists.
+                other = self.fresh_for(NAMED_NAMES)
+                self.naming.append((other, BOOL))
+                if self.quantifiers != quantifiers:
+                    self.no_value.add(other)
+                t = t + [':named', self.ref(other)] if self.later.random() < 0.5 else ['!', t, ':named', self.ref(other)]
+                self.features.add('two-names')
         self.emit(['assert', t])
         for name, sort in self.naming:
             self.add(name, [], sort)
