@@ -32,6 +32,12 @@ ANSWERS = ('sat', 'unsat', 'unknown')
 # stops there, so that the number of its answers is not compared either.
 SOLVER_QUIRKS = ["Invalid kind 'SEXPR'"]
 
+# What a solver says to a get-unsat-core, get-value or get-assignment after
+# a query it could not decide: no fault of the script, which an unknown
+# answer explains (a scrambled script may be harder than its original).
+AFTER_UNKNOWN = re.compile(r'Cannot get unsat core unless in unsat mode|unsat core is not available'
+                           r'|model is not available|Cannot get (value|assignment) unless')
+
 
 class Result:
     def __init__(self, solver, output, seconds, timed_out):
@@ -77,6 +83,8 @@ def read_output(output):
             message = CVC5_POSITION.sub(lambda m: m.group(1) or '', message)
             if message.startswith('check annotation') and answers:
                 status_errors.add(len(answers) - 1)
+            elif answers and answers[-1] in ('unknown', 'timeout') and AFTER_UNKNOWN.match(message):
+                pass
             elif not any(message.startswith(q) for q in SOLVER_QUIRKS):
                 errors.append(message)
     return answers, errors, status_errors

@@ -36,6 +36,12 @@ class ReadOutput(unittest.TestCase):
              ['unsat'], ['Fatal failure: Expected result sat but got unsat'], set()),
             # cvc5's fault on an empty get-assignment is left out
             ('sat\n(error "Invalid kind \'SEXPR\', expected PI")\n', ['sat'], [], set()),
+            # no core or model after a query left undecided, but after a
+            # decided one
+            ('unknown\n(error "Cannot get unsat core unless in unsat mode.")\n', ['unknown'], [], set()),
+            ('unknown\n(error "line 9 column 10: model is not available")\n', ['unknown'], [], set()),
+            ('sat\n(error "line 9 column 10: unsat core is not available")\n',
+             ['sat'], ['unsat core is not available'], set()),
         ]
         for output, answers, errors, statuses in cases:
             with self.subTest(output=output):
