@@ -321,6 +321,16 @@ void parser::syntax_error(bool in_term) {
 
 // A literal is never a name, even where a :named attribute used its text
 // as one: it keeps its text in terms, counts, indices and arities.
+symbol_id parser::tester_binding(const token& t) {
+  std::string_view text = run_.pool.text(t.id);
+  if (!text.starts_with("is-")) return t.binding;
+  symbol_id constructor = run_.pool.find(text.substr(3));
+  if (constructor == symbol_pool::no_symbol) return t.binding;
+  symbol_id disguise = run_.names.get(constructor);
+  if (disguise == constructor || is_use(disguise) || run_.names.original(disguise) == disguise) return t.binding;
+  return run_.pool.intern(std::string("is-").append(run_.pool.text(disguise)));
+}
+
 node parser::literal(const token& t) { return run_.trees.add_literal(t.text); }
 
 void parser::open(uint8_t state, symbol_id symbol, uint8_t flags) {
@@ -582,7 +592,7 @@ parser::outcome parser::read_command() {
             break;
           case symbol:
             f.state = symbol_open;
-            f.symbol = t.binding;
+            f.symbol = head_binding(t);
             break;
           case left_paren:
             f.state = first_argument;  // once the head is read
@@ -613,7 +623,7 @@ parser::outcome parser::read_command() {
           f.state = as_identifier;
         } else if (t.kind == symbol) {
           f.state = head_symbol;
-          f.symbol = t.binding;
+          f.symbol = head_binding(t);
         } else if (t.kind == left_paren) {
           f.state = close_keep;  // (((_ f i)) a ...)
           open(underscore_only);

@@ -80,6 +80,14 @@ class parser {
     }
     return leaf(t.binding);
   }
+  // What the head symbol of an application reads as: its binding, but for
+  // a tester is-C of a disguised constructor C (z3 and cvc5 read is-C as
+  // (_ is C)), which reads as is- and C's disguise.
+  symbol_id head_binding(const token& t) {
+    if (t.binding != t.id || !run_.names.disguises()) return t.binding;
+    return tester_binding(t);
+  }
+  symbol_id tester_binding(const token& t);
   // The leaf of a symbol where no term stands (a sort, a logic, an index):
   // a :named name is no use there, and the symbol is as it was read.
   static node plain_leaf(const token& t) {

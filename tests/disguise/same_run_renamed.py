@@ -89,6 +89,9 @@ def compare(plain, renamed, where, mapping, back, failures):
         if x == y:
             continue
         core = y.strip("'")
+        if not GENERATED.match(core) and core.startswith("is-") and x.strip("'").startswith("is-"):
+            # A tester is-C reads is- and C's disguise.
+            x, y, core = x.replace("is-", "", 1), y.replace("is-", "", 1), core[3:]
         if not GENERATED.match(core):
             failures.append(f"{where}: {x!r} became {y!r}, which is no generated name")
             return

@@ -295,12 +295,18 @@ void check_renamed(const settings& options, std::string_view script, const outco
     if (x.size() != y.size()) finding("-scramble_symbols writes other tokens", where);
     for (size_t i = 0; i < x.size(); ++i) {
       if (x[i] == y[i]) continue;
-      if (!is_disguise(y[i]) || x[i].front() != '\'') {
+      std::string plain_atom(x[i]);
+      std::string disguise(y[i]);
+      // A tester is-C reads is- and C's disguise.
+      if (!is_disguise(disguise) && starts_with(plain_atom, "'is-") && starts_with(disguise, "'is-")) {
+        plain_atom.erase(1, 3);
+        disguise.erase(1, 3);
+      }
+      if (!is_disguise(disguise) || plain_atom.front() != '\'') {
         finding("-scramble_symbols changes what is no name",
                 where + ": " + std::string(x[i]) + " / " + std::string(y[i]));
       }
-      std::string name = one_symbol(x[i]);
-      std::string disguise(y[i]);
+      std::string name = one_symbol(plain_atom);
       if (to.emplace(name, disguise).first->second != disguise || from.emplace(disguise, name).first->second != name) {
         finding("-scramble_symbols gives one name two disguises, or one disguise two names", where);
       }

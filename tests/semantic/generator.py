@@ -447,6 +447,10 @@ class Generator:
     def t_is(self, sort, d, local):
         dt = self.r.choice(list(self.datatypes))
         c, _ = self.r.choice(self.datatypes[dt])
+        if not needs_bars(c) and self.later.random() < 0.3:
+            # The tester as z3 and cvc5 also spell it.
+            self.features.add('is-tester')
+            return ['is-' + c, self.term(dt, d, local)]
         return [['_', 'is', self.ref(c)], self.term(dt, d, local)]
 
     def t_match(self, sort, d, local):
