@@ -321,6 +321,18 @@ void parser::syntax_error(bool in_term) {
 
 // A literal is never a name, even where a :named attribute used its text
 // as one: it keeps its text in terms, counts, indices and arities.
+void parser::refuse_given_disguise(const token& t) {
+  symbol_id c = run_.pool.canonical(t.id);
+  if (run_.names.original(c) == c) return;
+  // The script spells a disguise given already, which would read as the
+  // name it stands for.
+  const frame& f = frames_.back();
+  bool named = f.state == attribute_value && operands_.back().is(word::named_keyword);
+  fail(run_.out, std::string(named ? "ERROR the :named name " : "ERROR the symbol ") +
+                     std::string(run_.pool.text(t.id)) +
+                     " is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed");
+}
+
 symbol_id parser::tester_binding(const token& t) {
   std::string_view text = run_.pool.text(t.id);
   if (!text.starts_with("is-")) return t.binding;
@@ -429,6 +441,9 @@ parser::outcome parser::read_command() {
   for (;;) {
     const token t = in_.next();  // made in place, not copied into a variable outside the loop
     frame& f = frames_.back();
+    if (t.kind == symbol && run_.names.disguises()) [[unlikely]] {
+      refuse_given_disguise(t);
+    }
     switch (f.state) {
       case in_command: {
         part next = f.part == 4 ? done : shape_of(f.symbol, f.flags).parts[f.part];
@@ -689,11 +704,6 @@ parser::outcome parser::read_command() {
           close_annotation();
         } else if (t.kind == symbol && operands_.back().is(word::named_keyword)) {
           // The name being defined, or one in force defined again: no use.
-          if (symbol_id c = run_.pool.canonical(t.id); run_.names.disguises() && run_.names.original(c) != c) {
-            // The script spells a disguise given already.
-            fail(run_.out, "ERROR the :named name " + std::string(run_.pool.text(t.id)) +
-                               " is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed");
-          }
           f.state = attributes_next;
           operands_.push_back(is_use(t.binding) ? leaf(t.binding) : plain_leaf(t));
         } else {

@@ -88,6 +88,9 @@ class parser {
     return tester_binding(t);
   }
   symbol_id tester_binding(const token& t);
+  // With -scramble_symbols, ends the run on a symbol that spells a
+  // disguise given already.
+  void refuse_given_disguise(const token& t);
   // The leaf of a symbol where no term stands (a sort, a logic, an index):
   // a :named name is no use there, and the symbol is as it was read.
   static node plain_leaf(const token& t) {

@@ -16,7 +16,7 @@ DOCUMENTED_REFUSALS = [
     r"ERROR the :named name .*, written as y[0-9]+, is used where y[0-9]+ is declared",
     # A declaration of a generated name's text while its name is in force.
     r"ERROR y[0-9]+ is declared after it was written for the :named name ",
-    # A :named name read after -scramble_symbols gave its text to a
-    # declared symbol.
-    r"ERROR the :named name .* is a name that -scramble_symbols gave to a declared symbol",
+    # A :named name, or any other symbol, read after -scramble_symbols gave
+    # its text to a declared symbol.
+    r"ERROR the (:named name|symbol) .* is a name that -scramble_symbols gave to a declared symbol",
 ]

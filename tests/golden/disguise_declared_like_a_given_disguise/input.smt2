@@ -1,0 +1,6 @@
+(set-logic QF_UF)
+(declare-fun p () Bool)
+(push 1)
+(declare-fun $blura () Bool)
+(assert (= p $blura))
+(check-sat)
