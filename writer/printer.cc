@@ -25,7 +25,6 @@ constexpr char mark_byte = '\x02';
 constexpr size_t mark_size = 5;
 // Bytes the lines keep readable after the last compact one (write_compact).
 constexpr size_t compact_slack = 16;
-constexpr node_index no_node = ~node_index{0};
 
 bool needs_escape(unsigned char c) { return c < 0x20 || c == 0x7F || c == '\\' || c == '\''; }
 

@@ -202,7 +202,8 @@ bool documented(const outcome& o) {
          // What a piece written already could not know of.
          starts_with(o.message, "ERROR the :named name ") ||
          (starts_with(o.message, "ERROR the symbol ") &&
-          o.message.ends_with(" is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed")) ||
+          o.message.ends_with(
+              " is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed")) ||
          (starts_with(o.message, "ERROR y") &&
           o.message.find(" is declared after it was written for the :named name ") != std::string::npos) ||
          starts_with(o.message, "ERROR no assertion or assumption of the script is named ");
