@@ -441,7 +441,7 @@ parser::outcome parser::read_command() {
   for (;;) {
     const token t = in_.next();  // made in place, not copied into a variable outside the loop
     frame& f = frames_.back();
-    if (t.kind == symbol && run_.names.disguises()) [[unlikely]] {
+    if (t.kind == symbol && run_.names.disguises() && name_table::disguise_shaped(t.text)) [[unlikely]] {
       refuse_given_disguise(t);
     }
     switch (f.state) {

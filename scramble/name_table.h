@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -77,6 +78,12 @@ class name_table {
   // that of no theory symbol.
   // With `keep_texts`, the originals are kept for generated_names().
   void disguise_symbols(uint64_t seed, bool keep_texts);
+  // Whether a symbol token's text has the shape of a disguise, plain or
+  // between bars: a look at its bytes alone.
+  static bool disguise_shaped(std::string_view text) {
+    if (text.size() == 8 && text[0] == '|' && text[7] == '|') text = text.substr(1, 6);
+    return text.size() == 6 && text[0] == '$';
+  }
   bool disguises() const { return disguising_; }
   symbol_id disguise(symbol_id id);
   // The declared symbol a disguise stands for (`id` itself for any other).
