@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "writer/printer.h"
@@ -146,10 +147,22 @@ void put_definitions_first(run_state& run, const command_events& by, std::vector
   const big_vector<name_event>& events = run.commands.name_events;
   if (events.empty()) return;
   const command* entries = run.commands.entries.data();
+  // A name whose first event in the list is a use was defined before it,
+  // in a piece written already: a command that defines it again (which
+  // only a script that names twice can hold) is no definition to come
+  // first. Taking it for one could make a cycle, broken one way or the
+  // other by where the commands stand.
+  std::unordered_set<uint32_t> seen;
+  std::unordered_set<uint32_t> earlier;
+  for (const name_event& e : events) {
+    if (seen.insert(e.def).second && !e.defines) earlier.insert(e.def);
+  }
   // The first written command of the list that defines each name.
   std::unordered_map<uint32_t, uint32_t> defined_by;
   for (const name_event& e : events) {
-    if (e.defines && !(entries[e.command].flags & command::silent)) defined_by.emplace(e.def, e.command);
+    if (e.defines && !earlier.contains(e.def) && !(entries[e.command].flags & command::silent)) {
+      defined_by.emplace(e.def, e.command);
+    }
   }
   bool mend = std::any_of(events.begin(), events.end(), [&](const name_event& e) {
     auto at = defined_by.find(e.def);
