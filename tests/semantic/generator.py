@@ -771,10 +771,17 @@ class Generator:
                 return ['not', formula(d - 1)]
             return [op] + [formula(d - 1) for _ in range(r.randint(2, 3))]
 
-        for _ in range(r.randint(4, 12)):
-            kind = r.choices(['assert', 'push', 'pop', 'query'], [5, 1, 1 if self.depth else 0, 1.2])[0]
+        self.simple_commands(r.randint(4, 12), 1.2, lambda: formula(r.randint(0, 2)))
+
+    def simple_commands(self, count, query_weight, assertion):
+        """COUNT commands of a script of one kind of formula: assertions of
+        assertion() (a third of them named), push, pop and queries, and a
+        query last."""
+        r = self.r
+        for _ in range(count):
+            kind = r.choices(['assert', 'push', 'pop', 'query'], [5, 1, 1 if self.depth else 0, query_weight])[0]
             if kind == 'assert':
-                t = formula(r.randint(0, 2))
+                t = assertion()
                 if r.random() < 0.3:
                     t = ['!', t, ':named', self.ref(self.fresh_for(NAMED_NAMES))]
                 self.emit(['assert', t])
@@ -835,18 +842,7 @@ class Generator:
                 return ['not', formula(d - 1, local)]
             return [op] + [formula(d - 1, local) for _ in range(r.randint(2, 3))]
 
-        for _ in range(r.randint(3, 9)):
-            kind = r.choices(['assert', 'push', 'pop', 'query'], [5, 1, 1 if self.depth else 0, 1])[0]
-            if kind == 'assert':
-                t = formula(r.randint(1, 3), [])
-                if r.random() < 0.3:
-                    t = ['!', t, ':named', self.ref(self.fresh_for(NAMED_NAMES))]
-                self.emit(['assert', t])
-            elif kind == 'query':
-                self.c_query()
-            else:
-                getattr(self, 'c_' + kind)()
-        self.c_query()
+        self.simple_commands(r.randint(3, 9), 1, lambda: formula(r.randint(1, 3), []))
 
 
 def generate(seed):
