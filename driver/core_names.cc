@@ -226,12 +226,10 @@ std::vector<std::string> core_names(run_state& run, node_index root) {
   const node& command = run.trees[root];
   if (!command.is(word::assert_) || command.children() == 0) return names;
   for (const node* n = &run.trees[command.first]; n->is(word::bang) && n->children() != 0; n = &run.trees[n->first]) {
-    for (uint32_t k = 1; k < n->children(); ++k) {
-      const node& attribute = run.trees[n->first + k];
-      if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
-      symbol_id name = annot_name(run, run.trees[attribute.first]);
+    for_each_named_annot(run.trees, *n, [&](uint32_t, node_index value) {
+      symbol_id name = annot_name(run, run.trees[value]);
       if (name != word::none) names.push_back(simple_form(run.pool.text(name)));
-    }
+    });
   }
   return names;
 }

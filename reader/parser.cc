@@ -319,8 +319,6 @@ void parser::syntax_error(bool in_term) {
   fail(run_.out, line);
 }
 
-// A literal is never a name, even where a :named attribute used its text
-// as one: it keeps its text in terms, counts, indices and arities.
 void parser::refuse_given_disguise(const token& t) {
   symbol_id c = run_.pool.canonical(t.id);
   if (run_.names.original(c) == c) return;
@@ -343,6 +341,8 @@ symbol_id parser::tester_binding(const token& t) {
   return run_.pool.intern(std::string("is-").append(run_.pool.text(disguise)));
 }
 
+// A literal is never a name, even where a :named attribute used its text
+// as one: it keeps its text in terms, counts, indices and arities.
 node parser::literal(const token& t) { return run_.trees.add_literal(t.text); }
 
 void parser::open(uint8_t state, symbol_id symbol, uint8_t flags) {

@@ -2,6 +2,7 @@
 #define SCRAMBLER_SCRAMBLE_ANNOTATIONS_H_
 
 #include <cstddef>
+#include <cstdint>
 
 #include "model/node.h"
 #include "scramble/run_state.h"
@@ -12,6 +13,17 @@ namespace scrambler {
 // from the second child on and passing over position `skip`; 0 when `n` is
 // not a "!" node or carries no such attribute.
 size_t named_annot_position(const tree_store& trees, const node& n, size_t skip = 0);
+
+// Calls f(k, value) for each ":named" attribute of the "!" node `bang` that
+// has a value, in order: its position among the children and the index of
+// the value.
+template <typename F>
+void for_each_named_annot(const tree_store& trees, const node& bang, F f) {
+  for (uint32_t k = 1; k < bang.children(); ++k) {
+    const node& attribute = trees[bang.first + k];
+    if (attribute.is(word::named_keyword) && attribute.children() != 0) f(k, attribute.first);
+  }
+}
 
 // The value of the first annotation name under `root` in depth-first order
 // (later children first, an annotation before the term it annotates), or

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "writer/printer.h"
@@ -152,15 +151,12 @@ void put_definitions_first(run_state& run, const command_events& by, std::vector
   // only a script that names twice can hold) is no definition to come
   // first. Taking it for one could make a cycle, broken one way or the
   // other by where the commands stand.
-  std::unordered_set<uint32_t> seen;
-  std::unordered_set<uint32_t> earlier;
-  for (const name_event& e : events) {
-    if (seen.insert(e.def).second && !e.defines) earlier.insert(e.def);
-  }
+  std::unordered_map<uint32_t, bool> defined_before;  // by name: whether its first event is a use
+  for (const name_event& e : events) defined_before.emplace(e.def, !e.defines);
   // The first written command of the list that defines each name.
   std::unordered_map<uint32_t, uint32_t> defined_by;
   for (const name_event& e : events) {
-    if (e.defines && !earlier.contains(e.def) && !(entries[e.command].flags & command::silent)) {
+    if (e.defines && !defined_before[e.def] && !(entries[e.command].flags & command::silent)) {
       defined_by.emplace(e.def, e.command);
     }
   }

@@ -279,11 +279,9 @@ class term_writer {
     auto renamed_from = static_cast<uint32_t>(renamings_.size());
     if (rename_ && n->is(word::bang)) {
       // Every :named attribute, in order: a solver takes each for a name.
-      for (uint32_t k = 1; k < n->children(); ++k) {
-        const node& attribute = run_.trees[n->first + k];
-        if (k == skipped || !attribute.is(word::named_keyword) || attribute.children() == 0) continue;
-        renamings_.push_back({attribute.first, replace_annot_name(run_, run_.trees[attribute.first])});
-      }
+      for_each_named_annot(run_.trees, *n, [&](uint32_t k, node_index value) {
+        if (k != skipped) renamings_.push_back({value, replace_annot_name(run_, run_.trees[value])});
+      });
     }
     int32_t names = -1;
     if (renamings_.size() != renamed_from || lifted != word::none) {
@@ -299,22 +297,17 @@ class term_writer {
            (run_.names.def(definition_of(value.symbol)).flags & definition::needed) != 0;
   }
   bool holds_needed_name(const node& bang) const {
-    for (uint32_t k = 1; k < bang.children(); ++k) {
-      const node& attribute = run_.trees[bang.first + k];
-      if (attribute.is(word::named_keyword) && attribute.children() != 0 && is_needed(run_.trees[attribute.first])) {
-        return true;
-      }
-    }
-    return false;
+    bool needed = false;
+    for_each_named_annot(run_.trees, bang,
+                         [&](uint32_t, node_index value) { needed = needed || is_needed(run_.trees[value]); });
+    return needed;
   }
   // Sets `flag` on the definitions of the :named attributes of `bang`.
   void mark_names(const node& bang, uint8_t flag) {
-    for (uint32_t k = 1; k < bang.children(); ++k) {
-      const node& attribute = run_.trees[bang.first + k];
-      if (!attribute.is(word::named_keyword) || attribute.children() == 0) continue;
-      const node& value = run_.trees[attribute.first];
+    for_each_named_annot(run_.trees, bang, [&](uint32_t, node_index index) {
+      const node& value = run_.trees[index];
       if (!value.literal && is_use(value.symbol)) run_.names.def(definition_of(value.symbol)).flags |= flag;
-    }
+    });
   }
 
   void close(const frame& f) {
