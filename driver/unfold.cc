@@ -126,11 +126,23 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
     file.flush();
   }
   if (::close(fd) != 0) give_up();
+  // The file takes its name and its line in one stretch that no signal
+  // cuts: the room for the line is made first, as making it may write to
+  // standard output, which must not happen while the signals are held.
+  std::string listed = "Written " + file_name + "\n";
+  run.out.room(std::min(listed.size(), output::buffer_size));
   hold_stop();
-  if (::rename(temporary.c_str(), file_name.c_str()) != 0) give_up();
-  remove_when_stopped(nullptr);
-  run.out.write("Written " + file_name + "\n");
+  bool renamed = ::rename(temporary.c_str(), file_name.c_str()) == 0;
+  int reason = errno;
+  if (renamed) {
+    remove_when_stopped(nullptr);
+    run.out.write(listed);
+  }
   let_stop();
+  if (!renamed) {
+    errno = reason;
+    give_up();
+  }
 }
 
 void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
