@@ -9,17 +9,6 @@
 namespace scrambler {
 namespace {
 
-// A regular expression that matches `line` as it stands, and its line feed,
-// and nothing else.
-std::string only_line(const std::string& line) {
-  std::string pattern = "^";
-  for (char c : line) {
-    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern.append("\n$");
-}
-
 TEST(Parser, BuildsTheTreeOfEachCommand) {
   struct {
     std::string input;
@@ -341,7 +330,7 @@ TEST(ParserDeathTest, ASyntaxErrorSaysWhereAndWhat) {
       {"(assert p)\r\n(check-sat\n x)", false, at("3, column 2: unexpected 'x'")},
       {"(declare-fun |a\nb| () Int)\n(assert |a\nb| x)", false, at("4, column 4: unexpected 'x'")},
       {"(assert (f\n", false, at("2, column 1: unexpected end of input")},
-      {"(assert \"abc", true, at("1, column 13: unexpected end of input")},
+      {"(assert \"abc", true, at("1, column 9: string literal not closed")},
       {"(set-info :k (x", false, at("1, column 14: unexpected '('")},
       // What follows another token at once is a token of its own.
       {"(assert #b01x)", false, at("1, column 13: unexpected 'x'")},

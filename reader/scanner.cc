@@ -284,6 +284,7 @@ token scanner::constant(const bool* digits, int kind) {
 
 token scanner::delimited(char closing, int kind) {
   size_t from = 1;
+  bool escaped_quote = false;
   for (;;) {
     const char* found =
         static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
@@ -293,6 +294,7 @@ token scanner::delimited(char closing, int kind) {
         // A backslash before a double quote keeps the literal open.
         if (at >= 2 && found[-1] == '\\') {
           from = at + 1;
+          escaped_quote = true;
           continue;
         }
       } else if (found + 1 == end_) {
@@ -309,6 +311,9 @@ token scanner::delimited(char closing, int kind) {
     }
     if (found != nullptr) {
       std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
+      if (escaped_quote) [[unlikely]] {
+        escaped_quote_kept_open(text);
+      }
       pos_ = found + 1;
       if (kind == symbol) {
         symbol_pool::found f = pool_.intern_padded(text);
@@ -318,11 +323,30 @@ token scanner::delimited(char closing, int kind) {
       return {kind, 0, 0, text, 0};
     }
     from = static_cast<size_t>(end_ - pos_);
-    if (!fill()) {
-      pos_ = end_;
-      return {end_of_input, 0, 0, {}, 0};
-    }
+    if (!fill()) not_closed(kind, escaped_quote);
   }
+}
+
+void scanner::escaped_quote_kept_open(std::string_view text) {
+  ++escaped_quote_literals_;
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr) return;
+  position from = where(pos_);
+  note("scrambler: the string literal at line " + std::to_string(from.line) + ", column " +
+       std::to_string(from.column) +
+       " holds a backslash before a double quote, which does not end a literal in this reader; "
+       "-full_syntax true reads SMT-LIB 2.6 strings");
+}
+
+void scanner::not_closed(int kind, bool escaped_quote) {
+  if (escaped_quote) escaped_quote_kept_open(std::string_view(pos_, static_cast<size_t>(end_ - pos_)));
+  position from = where(pos_);
+  std::string line = "ERROR: syntax error at line " + std::to_string(from.line) + ", column " +
+                     std::to_string(from.column) +
+                     (kind == string_literal ? ": string literal not closed" : ": quoted symbol not closed");
+  // A literal kept open by a backslash, this one or one before, ends
+  // earlier in SMT-LIB 2.6, and what follows it is read otherwise.
+  if (escaped_quote_literals_ != 0) line += "; -full_syntax true reads it";
+  fail(out_, line);
 }
 
 bool scanner::link_quoted(symbol_id quoted, std::string_view text) {
@@ -384,13 +408,16 @@ void scanner::skip_stray() {
     pos_ = p;
   }
   if (count == 0) return;
-  std::string line = std::string(note_prefix_) + "scrambler: skipped " + std::to_string(count) +
-                     (count == 1 ? " byte that begins" : " bytes that begin") + " no token at line " +
-                     std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
-                     printable(shown, count > shown.size()) + "\n";
-  if (out_.pending()) out_.flush();  // what is written so far keeps its place before the note
-  for (const char* p = line.data(); p != line.data() + line.size();) {
-    ssize_t written = ::write(notes_, p, static_cast<size_t>(line.data() + line.size() - p));
+  note("scrambler: skipped " + std::to_string(count) + (count == 1 ? " byte that begins" : " bytes that begin") +
+       " no token at line " + std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
+       printable(shown, count > shown.size()));
+}
+
+void scanner::note(std::string_view line) {
+  std::string text = std::string(note_prefix_).append(line).append("\n");
+  if (out_.pending()) out_.flush();
+  for (const char* p = text.data(); p != text.data() + text.size();) {
+    ssize_t written = ::write(notes_, p, static_cast<size_t>(text.data() + text.size() - p));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;  // a note that cannot be written is not worth ending the run for
     p += written;

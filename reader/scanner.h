@@ -100,8 +100,11 @@ std::string printable(std::string_view bytes, bool cut);
 // or ":" that begins none of these) begins no token: each run of such
 // bytes is skipped and reported, with its line, on `notes`, after
 // `note_prefix` (which must outlive the scanner; a UTF-8 byte-order mark
-// at the very start is skipped silently). The end of input
-// inside a literal or quoted symbol drops it.
+// at the very start is skipped silently). The end of input inside a
+// string literal or quoted symbol ends the run with a syntax error where
+// it began. A string literal that a backslash before a double quote kept
+// open past the end of its line gets a note where it began: SMT-LIB 2.6
+// ends it at that quote.
 //
 // For the whole language (`full`), the words of its other commands and
 // terms are reserved too, "bv" and digits is a symbol like any other, and a
@@ -124,6 +127,15 @@ class scanner {
     position where;
   };
   met last_token();
+
+  // Writes `line` and a line feed on the notes, after the note prefix,
+  // once what is written so far is out, so that it keeps its place before
+  // the note. A note that cannot be written does not end the run.
+  void note(std::string_view line);
+  // How many string literals a backslash before a double quote kept open
+  // (the classic reader's rule): each may end elsewhere than SMT-LIB 2.6
+  // ends it, and all that follows it be read otherwise.
+  uint64_t escaped_quote_literals() const { return escaped_quote_literals_; }
 
   // The next token; end_of_input from the end of input on. Blanks,
   // parentheses and symbols, nearly every byte of a script, take the short
@@ -208,6 +220,12 @@ class scanner {
   token keyword_run();
   token constant(const bool* digits, int kind);
   token delimited(char closing, int kind);
+  // A string literal `text`, at pos_, that a backslash before a double
+  // quote kept open: counted, and noted when it runs past its line.
+  void escaped_quote_kept_open(std::string_view text);
+  // Ends the run at the end of input inside the literal or quoted symbol
+  // at pos_.
+  [[noreturn]] void not_closed(int kind, bool escaped_quote);
   // Makes the quoted symbol `text` (bars included) one symbol with its
   // inside when that is a simple symbol; returns whether it did.
   bool link_quoted(symbol_id quoted, std::string_view text);
@@ -246,6 +264,7 @@ class scanner {
   int notes_;
   std::string_view note_prefix_;
   bool at_end_ = false;
+  uint64_t escaped_quote_literals_ = 0;
   bool full_;  // the whole language
   // The last reserved word's id less first_reserved: an id is reserved when
   // it less first_reserved is no more (one below wraps around above).

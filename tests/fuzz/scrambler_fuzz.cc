@@ -323,13 +323,19 @@ void check_renamed(const settings& options, std::string_view script, const outco
   }
 }
 
-// Each note is one line on a run of bytes skipped, in one of two forms.
+// Each note is one line: on a run of bytes skipped, in one of two forms,
+// or on a classic string literal that a backslash kept open.
 void check_notes(std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
     if (end == std::string_view::npos) finding("a note without its line feed");
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
+    if (starts_with(line, "scrambler: the string literal at line ") &&
+        line.ends_with(" holds a backslash before a double quote, which does not end a literal in this reader; "
+                       "-full_syntax true reads SMT-LIB 2.6 strings")) {
+      continue;
+    }
     bool one = line.find(" byte that begins no token at line ") != std::string_view::npos;
     bool more = line.find(" bytes that begin no token at line ") != std::string_view::npos;
     if (!starts_with(line, "scrambler: skipped ") || one == more) finding("a note of another form", std::string(line));
