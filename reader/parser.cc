@@ -298,16 +298,27 @@ parser::parser(run_state& run, scanner& in)
       global_keyword_(run.pool.intern(":global-declarations")),
       true_(run.pool.intern("true")) {}
 
+namespace {
+
+// A token as a message shows it: cut after 40 bytes, on one line.
+std::string shown(std::string_view text) {
+  constexpr size_t most_shown = 40;
+  return "'" + printable(text.substr(0, most_shown), text.size() > most_shown) + "'";
+}
+
+}  // namespace
+
+void parser::note_skipped() {
+  scanner::met t = in_.last_token();
+  in_.note("scrambler: skipped " + shown(t.text) + " that begins no command at line " + std::to_string(t.where.line) +
+           ", column " + std::to_string(t.where.column));
+}
+
 void parser::syntax_error(bool in_term) {
   scanner::met t = in_.last_token();
   std::string line = "ERROR: syntax error at line " + std::to_string(t.where.line) + ", column " +
                      std::to_string(t.where.column) + ": unexpected ";
-  if (t.end_of_input) {
-    line += "end of input";
-  } else {
-    constexpr size_t most_shown = 40;
-    line += "'" + printable(t.text.substr(0, most_shown), t.text.size() > most_shown) + "'";
-  }
+  line += t.end_of_input ? std::string("end of input") : shown(t.text);
   // What the whole language has and the classic subset has not.
   bool full_word = false;
   if (!full_ && !t.end_of_input) {
@@ -430,7 +441,10 @@ void parser::begin_identifier(const token& t) {
 parser::outcome parser::read_command() {
   int first = in_.next().kind;
   if (first == end_of_input) return outcome::end;
-  if (first != left_paren) return outcome::skipped;
+  if (first != left_paren) {
+    note_skipped();
+    return outcome::skipped;
+  }
   symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
   pending_.clear();

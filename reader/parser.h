@@ -23,7 +23,7 @@ class parser {
   enum class outcome {
     command,  // a command was read: root() is its tree
     dropped,  // a get-info was read; it is not kept
-    skipped,  // a token that cannot begin a command was read and dropped
+    skipped,  // a token that cannot begin a command was read, noted and dropped
     end,      // the input is exhausted
   };
 
@@ -153,6 +153,8 @@ class parser {
   void close_application_keeping_order();
   void close_annotation();
   void close_annotation_with_bare_attributes();
+  // Notes the token just read, which begins no command and is skipped.
+  [[gnu::cold]] void note_skipped();
   // Ends the run with "ERROR: syntax error" and where and at which token;
   // `in_term` when a term was to begin there.
   [[noreturn]] void syntax_error(bool in_term = false);
