@@ -174,7 +174,7 @@ scanner::met scanner::last_token() {
     while (start > lower && symbol_bytes[at(start - 1)]) --start;
   }
   return {std::string_view(start, static_cast<size_t>(pos_ - start)), here == other_end_ && other_was_end_,
-          where(start)};
+          where(start), start > buffer_ && start[-1] == '"'};
 }
 
 bool scanner::token_or_skip(token& t) {

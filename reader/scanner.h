@@ -125,6 +125,7 @@ class scanner {
     std::string_view text;
     bool end_of_input;
     position where;
+    bool after_quote;  // a double quote comes just before it
   };
   met last_token();
 
