@@ -50,6 +50,7 @@
 //   term     ::= ... | STRING
 //              | "(" "match" term "(" ("(" pattern term ")")+ ")" ")"
 //              | "(" "lambda" "(" ("(" SYMBOL sort ")")+ ")" term ")"
+//                                         (where no declaration of lambda is in force)
 //              | "(" "!" term (KEYWORD value?)+ ")"
 //   pattern  ::= SYMBOL | "(" SYMBOL SYMBOL+ ")"
 //   index    ::= NUMERAL | SYMBOL | BINARY | HEX, in every indexed identifier
@@ -285,7 +286,7 @@ bool is_reserved_token(int kind) { return kind > reserved_base; }
 // literal.
 bool is_full_index(const token& t) {
   if (t.kind == hex_literal || t.kind == binary_literal) return true;
-  return t.kind == symbol && !(t.id > last_reserved && t.id <= last_full_reserved);
+  return t.kind == symbol && !(t.id > last_reserved && t.id <= last_full_reserved && t.id != word::lambda);
 }
 
 // The parts of the command a frame in_command reads.
@@ -651,11 +652,13 @@ parser::outcome parser::read_command() {
             f.state = match_term;
             f.symbol = word::match;
             break;
-          case reserved_base + word::lambda:
-            f.state = quantifier_list;
-            f.symbol = word::lambda;
-            break;
           case symbol:
+            if (t.id == word::lambda && full_ && !run_.names.bound(word::lambda)) [[unlikely]] {
+              // The binder, where the script has not made lambda a name.
+              f.state = quantifier_list;
+              f.symbol = word::lambda;
+              break;
+            }
             f.state = symbol_open;
             f.symbol = head_binding(t);
             break;

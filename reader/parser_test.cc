@@ -76,6 +76,10 @@ TEST(Parser, BuildsTheTreesOfTheWholeLanguage) {
        "['assert',['match','l',[['nil','0'],[['cons','h','t'],'h']]]]\n"},
       {"(assert (lambda ((y Int) (x Int)) (+ x y)))",
        "['assert',['lambda',[['y','Int'],['x','Int']],['+','x','y']]]\n"},
+      // A function of that name, while it is declared.
+      {"(push)(declare-fun lambda (Int) Int)(assert (lambda 1))(pop)(assert (lambda ((x Int)) x))",
+       "['push']\n['declare-fun','lambda',['Int'],'Int']\n['assert',['lambda','1']]\n['pop']\n"
+       "['assert',['lambda',[['x','Int']],'x']]\n"},
       {"(assert ((_ is cons) l))(assert (= (_ char #x41) (_ bv5 8 #b1)))",
        "['assert',[['_','is','cons'],'l']]\n['assert',['=',['_','char','#x41'],['_','bv5','8','#b1']]]\n"},
       {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))",

@@ -356,7 +356,7 @@ bool scanner::link_quoted(symbol_id quoted, std::string_view text) {
     if (!symbol_bytes[at(&c)]) return false;
   }
   symbol_id plain = pool_.intern(inner);
-  if (plain - first_reserved <= reserved_span_) return false;  // a reserved word is no symbol
+  if (is_reserved(plain)) return false;  // a reserved word is no symbol
   pool_.link_quoted(quoted, plain);
   return true;
 }

@@ -107,7 +107,8 @@ std::string printable(std::string_view bytes, bool cut);
 // ends it at that quote.
 //
 // For the whole language (`full`), the words of its other commands and
-// terms are reserved too, "bv" and digits is a symbol like any other, and a
+// terms are reserved too (but "lambda", see is_reserved), "bv" and digits
+// is a symbol like any other, and a
 // string literal runs to the next double quote that is not doubled: "" in
 // a string stands for one double quote, and a backslash is a character
 // like any other.
@@ -192,9 +193,14 @@ class scanner {
       if (int kind = numeric_kind(run); kind != symbol && !(kind == bv_literal && full_)) return {kind, 0, 0, run, 0};
     }
     symbol_pool::found f = pool_.intern_run(run.data(), run.size());
-    if (f.id - first_reserved <= reserved_span_) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
+    if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
     return {symbol, f.id, f.binding, run, short_leaf_text(run)};
   }
+  // Whether `id` is a reserved word of the language read. "lambda" is
+  // none: SMT-LIB 2.6 does not reserve it, and a script may declare it;
+  // the reader takes it for the binder where no declaration of it is in
+  // force.
+  bool is_reserved(symbol_id id) const { return id - first_reserved <= reserved_span_ && id != word::lambda; }
   // The same for a run that reaches the end of the data read so far.
   token symbol_run_to_end();
   // Numeral, decimal, bv literal or symbol, by the whole of a symbol run.

@@ -123,8 +123,9 @@ TEST(Scanner, TokensOfTheWholeLanguage) {
     std::string input;
     std::vector<std::string> expected;
   } cases[] = {
+      // SMT-LIB 2.6 does not reserve lambda: the reader tells the binder.
       {"reset match par lambda NUMERAL get-model",
-       {tok(tk(word::reset)), tok(tk(word::match)), tok(tk(word::par)), tok(tk(word::lambda)),
+       {tok(tk(word::reset)), tok(tk(word::match)), tok(tk(word::par)), tok(symbol, "lambda"),
         tok(tk(word::numeral_word)), tok(tk(word::get_model))}},
       {"check-sat-assuming define-funs-rec |reset|",
        {tok(tk(word::check_sat_assuming)), tok(tk(word::define_funs_rec)), tok(symbol, "|reset|")}},
