@@ -120,19 +120,68 @@ bool scanner::fill() {
   pos_ = ahead_ = buffer_;
   end_ = buffer_ + kept;
   if (out_.pending()) out_.flush();  // the read may block
+  if (!read_more()) return false;
+  if (!looked_for_compression_) refuse_compressed();
+  return true;
+}
+
+bool scanner::read_more() {
+  size_t held = static_cast<size_t>(end_ - buffer_);
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_ + kept, capacity_ - kept);
+    got = ::read(fd_, buffer_ + held, capacity_ - held);
   } while (got < 0 && errno == EINTR);
   if (got < 0) fail(out_, std::string("ERROR reading input: ") + std::strerror(errno));
   if (got == 0) {
     at_end_ = true;
-    buffer_[kept] = '\0';
+    buffer_[held] = '\0';
     return false;
   }
-  end_ = buffer_ + kept + got;
-  buffer_[kept + static_cast<size_t>(got)] = '\0';
+  end_ = buffer_ + held + got;
+  buffer_[held + static_cast<size_t>(got)] = '\0';
   return true;
+}
+
+namespace {
+
+// The formats a script may come in compressed, by the bytes they begin
+// with, and what reads them.
+struct compression {
+  std::string_view magic;
+  bool then_digit;  // a digit from 1 to 9 follows the magic (bzip2's block size)
+  const char* name;
+  const char* reader;
+};
+constexpr compression compressions[] = {
+    {std::string_view("\x1f\x8b", 2), false, "gzip", "zcat"},
+    {"BZh", true, "bzip2", "bzcat"},
+    {std::string_view("\xfd\x37\x7a\x58\x5a\x00", 6), false, "xz", "xzcat"},
+    {"\x28\xb5\x2f\xfd", false, "zstd", "zstdcat"},
+};
+
+}  // namespace
+
+void scanner::refuse_compressed() {
+  looked_for_compression_ = true;
+  // Reads on only while the bytes held may still be the start of one:
+  // a script is never held up for bytes it does not need.
+  for (;;) {
+    std::string_view held(buffer_, static_cast<size_t>(end_ - buffer_));
+    bool undecided = false;
+    for (const compression& c : compressions) {
+      size_t length = c.magic.size() + (c.then_digit ? 1 : 0);
+      size_t compared = std::min(held.size(), c.magic.size());
+      if (held.substr(0, compared) != c.magic.substr(0, compared)) continue;
+      if (held.size() < length) {
+        undecided = true;
+        continue;
+      }
+      if (c.then_digit && (held[c.magic.size()] < '1' || held[c.magic.size()] > '9')) continue;
+      fail(out_, std::string("ERROR the input is ") + c.name + " data, not an SMT-LIB script: read it with " +
+                     c.reader + " FILE | scrambler ..., or with scrambler-tree, which reads compressed scripts");
+    }
+    if (!undecided || !read_more()) return;
+  }
 }
 
 void scanner::ensure(size_t n) {

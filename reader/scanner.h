@@ -100,7 +100,8 @@ std::string printable(std::string_view bytes, bool cut);
 // or ":" that begins none of these) begins no token: each run of such
 // bytes is skipped and reported, with its line, on `notes`, after
 // `note_prefix` (which must outlive the scanner; a UTF-8 byte-order mark
-// at the very start is skipped silently). The end of input inside a
+// at the very start is skipped silently; input that begins as gzip, bzip2,
+// xz or zstd data ends the run at once). The end of input inside a
 // string literal or quoted symbol ends the run with a syntax error where
 // it began. A string literal that a backslash before a double quote kept
 // open past the end of its line gets a note where it began: SMT-LIB 2.6
@@ -224,6 +225,12 @@ class scanner {
   // The work of other_token, without the note.
   bool token_or_skip(token& t);
   bool fill();
+  // Reads what the input has after end_, into the room of the buffer;
+  // false at the end of input.
+  bool read_more();
+  // Ends the run when the first bytes of the input are those of a
+  // compressed file, reading only as far as that needs.
+  void refuse_compressed();
   token keyword_run();
   token constant(const bool* digits, int kind);
   token delimited(char closing, int kind);
@@ -271,6 +278,7 @@ class scanner {
   int notes_;
   std::string_view note_prefix_;
   bool at_end_ = false;
+  bool looked_for_compression_ = false;
   uint64_t escaped_quote_literals_ = 0;
   bool full_;  // the whole language
   // The last reserved word's id less first_reserved: an id is reserved when

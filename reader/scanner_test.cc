@@ -238,6 +238,31 @@ TEST(ScannerDeathTest, AnUnclosedLiteralIsAnErrorWhereItBegins) {
   }
 }
 
+TEST(ScannerDeathTest, CompressedInputIsRefusedAtOnce) {
+  struct {
+    std::string input;
+    std::string format;
+    std::string reader;
+  } cases[] = {
+      {std::string("\x1f\x8b\x08\x00", 4), "gzip", "zcat"},
+      {"BZh91AY&SY", "bzip2", "bzcat"},
+      {std::string("\xfd\x37\x7a\x58\x5a\x00\x00\x04", 8), "xz", "xzcat"},
+      {"\x28\xb5\x2f\xfd\x24", "zstd", "zstdcat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string line = "ERROR the input is " + c.format + " data, not an SMT-LIB script: read it with " + c.reader +
+                       " FILE | scrambler ..., or with scrambler-tree, which reads compressed scripts";
+    EXPECT_EXIT(tokens(c.input + "(check-sat)"), ::testing::ExitedWithCode(1), only_line(line));
+    EXPECT_EXIT(tokens_byte_by_byte(c.input), ::testing::ExitedWithCode(1), only_line(line))
+        << "read one byte at a time";
+  }
+  // Only the whole magic at the very start.
+  EXPECT_EQ(tokens("BZh0 BZh9 (\xb5"), (std::vector<std::string>{tok(symbol, "BZh0"), tok(symbol, "BZh9"), tok('(')}));
+  EXPECT_EQ(tokens_byte_by_byte(std::string("\x1f(\x8b", 3)), std::vector<std::string>{tok('(')});
+  EXPECT_EQ(tokens("BZh"), std::vector<std::string>{tok(symbol, "BZh")});
+}
+
 TEST(Scanner, AClassicLiteralKeptOpenByABackslashIsNoted) {
   const std::string q = "\"";
   const std::string note =
