@@ -178,7 +178,14 @@ int run(const settings& options, int input, int output_fd, int notes, std::strin
 
   if (options.unfold) {
     stop_signals stopped(&out);
-    print_unfolded(state, lines, core);
+    unfolded files = print_unfolded(state, lines, core);
+    if (files.written == 0 && (options.unfold_start != -1 || options.unfold_end != -1)) {
+      // Bounds that select nothing are most likely a mistake; say so.
+      int from = options.unfold_start != -1 ? options.unfold_start : 1;
+      auto to = options.unfold_end != -1 ? static_cast<size_t>(options.unfold_end) : files.queries;
+      in.note("scrambler: no query in " + std::to_string(from) + ".." + std::to_string(to) +
+              " (-unfold_start..-unfold_end); the script has " + std::to_string(files.queries));
+    }
     if (options.create_core) {
       if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
     }

@@ -204,7 +204,7 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels, bool glob
 
 }  // namespace
 
-void print_unfolded(run_state& run, printer& lines, core_filter& core) {
+unfolded print_unfolded(run_state& run, printer& lines, core_filter& core) {
   const command_list& commands = run.commands;
   // The script ends at exit: a check-sat after it is never asked.
   const command* end = std::find_if(commands.entries.begin(), commands.entries.end(),
@@ -226,6 +226,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
   big_vector<char> scratch;
   std::vector<scope_entry> in_scope;
   size_t q = 0;
+  size_t written = 0;
   const uint32_t* levels = commands.levels.data();
   // Each query gets the last :status read before it, whatever the scopes
   // since, and no earlier one, which would name another query's answer.
@@ -239,6 +240,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
       std::snprintf(number, sizeof number, "%0*zu", width, q);
       plan_file(run, by, core, q, in_scope, status, c, plan);
       write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", plan, scratch);
+      ++written;
     } else if (q > 0 && asks_about_a_query(c.word)) {
       continue;
     } else if (c.word == word::set_info && !(c.flags & command::silent)) {
@@ -264,6 +266,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
       in_scope.push_back({&c, 0, false});
     }
   }
+  return {num_queries, written};
 }
 
 }  // namespace scrambler

@@ -324,8 +324,8 @@ void check_renamed(const settings& options, std::string_view script, const outco
 }
 
 // Each note is one line: on a run of bytes skipped, in one of two forms,
-// on a token skipped, or on a classic string literal that a backslash
-// kept open.
+// on a token skipped, on a classic string literal that a backslash kept
+// open, or on -unfold bounds that select no query.
 void check_notes(std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
@@ -335,6 +335,10 @@ void check_notes(std::string_view text) {
     if (starts_with(line, "scrambler: the string literal at line ") &&
         line.ends_with(" holds a backslash before a double quote, which does not end a literal in this reader; "
                        "-full_syntax true reads SMT-LIB 2.6 strings")) {
+      continue;
+    }
+    if (starts_with(line, "scrambler: no query in ") &&
+        line.find(" (-unfold_start..-unfold_end); the script has ") != std::string_view::npos) {
       continue;
     }
     if (starts_with(line, "scrambler: skipped '") &&
