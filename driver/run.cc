@@ -90,6 +90,8 @@ int run(const settings& options, int input, int output_fd, int notes, std::strin
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
+  // A symbol map that cannot be written is refused before anything is.
+  if (!options.symbol_map.empty()) check_symbol_map(options.symbol_map, out);
   core_filter core;
   if (options.create_core) load_core_names(options, core, out);
 
