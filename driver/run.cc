@@ -90,6 +90,8 @@ int run(const settings& options, int input, int output_fd, int notes, std::strin
   output out(output_fd, "ERROR writing output: ");
   out_of_memory_scope handler(out);
   run_state state(options, out);
+  // A symbol map that cannot be written is refused before anything is.
+  if (!options.symbol_map.empty()) check_symbol_map(options.symbol_map, out);
   core_filter core;
   if (options.create_core) load_core_names(options, core, out);
 
@@ -178,7 +180,14 @@ int run(const settings& options, int input, int output_fd, int notes, std::strin
 
   if (options.unfold) {
     stop_signals stopped(&out);
-    print_unfolded(state, lines, core);
+    unfolded files = print_unfolded(state, lines, core);
+    if (files.written == 0 && (options.unfold_start != -1 || options.unfold_end != -1)) {
+      // Bounds that select nothing are most likely a mistake; say so.
+      int from = options.unfold_start != -1 ? options.unfold_start : 1;
+      auto to = options.unfold_end != -1 ? static_cast<size_t>(options.unfold_end) : files.queries;
+      in.note("scrambler: no query in " + std::to_string(from) + ".." + std::to_string(to) +
+              " (-unfold_start..-unfold_end); the script has " + std::to_string(files.queries));
+    }
     if (options.create_core) {
       if (std::string missing = uncarried_names(core); !missing.empty()) fail(out, missing);
     }

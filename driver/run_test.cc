@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "driver/settings.h"
+#include "model/fail.h"
 
 namespace scrambler {
 namespace {
@@ -312,6 +315,155 @@ TEST(Run, EveryNameIsDefinedBeforeItIsUsed) {
     }
   }
   EXPECT_FALSE(moved) << "b is defined before c, which uses it";
+}
+
+// How a run in this process ended: its status, the line of its failure,
+// what it wrote and its notes.
+struct ending {
+  int status = 0;
+  std::string message;
+  std::string written;
+  std::string notes;
+  // The first line on standard error: the notes come before the failure.
+  std::string first_line() const {
+    std::string all = notes + message;
+    return all.substr(0, all.find('\n'));
+  }
+};
+
+std::string whole(int fd) {
+  std::string bytes;
+  char block[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<size_t>(n));
+  return bytes;
+}
+
+int holding(const std::string& bytes) {
+  char path[] = "/tmp/scrambler_run_XXXXXX";
+  int fd = mkstemp(path);
+  if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  unlink(path);
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+ending run_caught(const settings& options, const std::string& script) {
+  ending e;
+  int in = holding(script);
+  int out = holding("");
+  int notes = holding("");
+  failures_throw(true);
+  try {
+    e.status = run(options, in, out, notes);
+  } catch (const run_failure& failure) {
+    e.status = failure.status;
+    e.message = std::string(failure.line());
+  }
+  failures_throw(false);
+  e.written = whole(out);
+  e.notes = whole(notes);
+  for (int fd : {in, out, notes}) close(fd);
+  return e;
+}
+
+TEST(Run, NothingVanishesFromABrokenScript) {
+  const std::string q = "\"";
+  char folder[] = "/tmp/scrambler_broken_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string pattern = std::string(folder) + "/q";
+  struct {
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string first_line;  // on standard error
+    std::string written;     // in SMT-LIB; the same lines in terms
+  } cases[] = {
+      // A stray quote or bar: an error where it begins; the pieces before
+      // it stay written.
+      {{},
+       "(set-logic QF_LIA)\n(declare-fun x () Int)\n(check-sat)\n" + q + "\n(assert (< x 0))\n(check-sat)\n",
+       1,
+       "ERROR: syntax error at line 4, column 1: string literal not closed",
+       "(set-logic QF_LIA)\n(declare-fun x () Int)\n(check-sat)\n"},
+      {{"-full_syntax", "true"},
+       "(check-sat)\n(assert |x)\n(check-sat)\n",
+       1,
+       "ERROR: syntax error at line 2, column 9: quoted symbol not closed",
+       "(check-sat)\n"},
+      // Tokens that begin no command: each noted, the rest written.
+      {{},
+       "(check-sat) foo 12 " + q + "s" + q + " |q| ) (exit)",
+       0,
+       "scrambler: skipped 'foo' that begins no command at line 1, column 13",
+       "(check-sat)\n(exit)\n"},
+      {{"-full_syntax", "true"},
+       "\n  " + std::string(50, 'v') + "(exit)",
+       0,
+       "scrambler: skipped '" + std::string(40, 'v') + "...' that begins no command at line 2, column 3",
+       "(exit)\n"},
+      // The classic reader's backslash: noted where the literal begins.
+      {{},
+       "(set-info :status " + q + "C:\\" + q + ")\n(check-sat)\n(set-info :notes " + q + ")" + q + ")\n(exit)",
+       1,
+       "scrambler: the string literal at line 1, column 19 holds a backslash before a double quote, which does not "
+       "end a literal in this reader; -full_syntax true reads SMT-LIB 2.6 strings",
+       ""},
+      {{"-full_syntax", "true"},
+       "(set-info :status " + q + "C:\\" + q + ")\n(check-sat)\n(set-info :notes " + q + ")" + q + ")\n(exit)",
+       0,
+       "",
+       "(set-info :status " + q + "C:\\" + q + ")\n(check-sat)\n(exit)\n"},
+      {{},
+       "(set-info :status " + q + "C:\\" + q + ")\n(set-info :status " + q + ")",
+       0,
+       "scrambler: the string literal at line 1, column 19 holds a backslash before a double quote, which does not "
+       "end a literal in this reader; -full_syntax true reads SMT-LIB 2.6 strings",
+       "(set-info :status " + q + "C:\\" + q + ")\n(set-info :status " + q + ")\n"},
+      // Compressed input, at once.
+      {{"-full_syntax", "true"},
+       std::string("\x1f\x8b\x08\0(check-sat)", 15),
+       1,
+       "ERROR the input is gzip data, not an SMT-LIB script: read it with zcat FILE | scrambler ..., or with "
+       "scrambler-tree, which reads compressed scripts",
+       ""},
+      // Bounds that select no query.
+      {{"-unfold", pattern, "-unfold_start", "3"},
+       "(check-sat)(check-sat)",
+       0,
+       "scrambler: no query in 3..2 (-unfold_start..-unfold_end); the script has 2",
+       "Unfolding 2 queries into individual scripts...\n"},
+      // A symbol map that cannot be written, before any output.
+      {{"-scramble_symbols", "true", "-symbol_map", std::string(folder) + "/no/map"},
+       "(check-sat)(check-sat)",
+       1,
+       "ERROR cannot write symbol map " + std::string(folder) + "/no/map: No such file or directory",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    std::vector<std::string> args = {"scrambler", "-seed", "0"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv(args.size());
+    std::transform(args.begin(), args.end(), argv.begin(), [](std::string& a) { return a.data(); });
+    settings options;
+    ASSERT_TRUE(parse_options(static_cast<int>(argv.size()), argv.data(), options));
+    options.format = notation::smt2;
+    ending smt2 = run_caught(options, c.input);
+    EXPECT_EQ(smt2.status, c.status);
+    EXPECT_EQ(smt2.first_line(), c.first_line);
+    EXPECT_EQ(smt2.written, c.written);
+    options.format = notation::prolog;
+    ending terms = run_caught(options, c.input);
+    EXPECT_EQ(terms.status, c.status) << "in terms";
+    EXPECT_EQ(terms.first_line(), c.first_line) << "in terms";
+    // The same commands: the SMT-LIB lines read again give the terms.
+    settings again;
+    again.no_scramble = true;
+    again.full_syntax = options.full_syntax;
+    EXPECT_EQ(options.unfold ? smt2.written : run_caught(again, smt2.written).written, terms.written) << "in terms";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

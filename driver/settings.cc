@@ -184,6 +184,16 @@ bool parse_options(int argc, char** argv, settings& options) {
   if (options.batch && options.unfold && options.unfold_pattern != "-") {
     bad_argument(program, "Under -batch, give -unfold -: each file's pattern is its OUTPUT from the list");
   }
+  // Options that would do nothing are refused, not passed over.
+  if (!options.unfold && (options.unfold_start != -1 || options.unfold_end != -1)) {
+    bad_argument(program, std::string(options.unfold_start != -1 ? "-unfold_start" : "-unfold_end") +
+                              " needs -unfold PATTERN: it picks the queries to unfold");
+  }
+  if (!options.symbol_map.empty() && !options.scramble_symbols && !options.scramble_named_annot) {
+    bad_argument(
+        program,
+        "-symbol_map needs -scramble_symbols true or -scramble_named_annot true: it lists the names they give");
+  }
   return true;
 }
 

@@ -102,12 +102,25 @@ TEST(SettingsDeathTest, BadArgumentsAreNamedBeforeTheHelpText) {
       {{"scrambler", "-sort", "-Sort", "x"}, "Unknown option: -Sort"},
       // An argument may hold a line break; the line stays one.
       {{"scrambler", "-fo\no"}, "Unknown option: -fo\\\\no\n"},
+      // Options that would do nothing.
+      {{"scrambler", "-unfold_start", "2"}, "-unfold_start needs -unfold PATTERN: it picks the queries to unfold\n"},
+      {{"scrambler", "-unfold_end", "2", "-batch", "l"}, "-unfold_end needs -unfold PATTERN"},
+      {{"scrambler", "-symbol_map", "m", "-scramble_symbols", "false"},
+       "-symbol_map needs -scramble_symbols true or -scramble_named_annot true: it lists the names they give\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());
     settings options;
     EXPECT_EXIT(parse(c.args, options), ::testing::ExitedWithCode(1), "^" + c.line);
   }
+}
+
+TEST(Settings, UnfoldBoundsAndTheSymbolMapGoWithTheirOptions) {
+  settings options;
+  EXPECT_TRUE(parse({"scrambler", "-unfold_end", "2", "-batch", "l", "-unfold", "-"}, options));
+  EXPECT_TRUE(parse({"scrambler", "-symbol_map", "m", "-scramble_symbols", "true"}, options));
+  settings named;
+  EXPECT_TRUE(parse({"scrambler", "-scramble_named_annot", "true", "-symbol_map", "m"}, named));
 }
 
 TEST(SettingsDeathTest, AskedForHelpOrVersionEndsWell) {

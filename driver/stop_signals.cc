@@ -18,8 +18,17 @@ std::atomic<const char*> removed_path{nullptr};
 std::atomic<output*> written_out{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free && std::atomic<output*>::is_always_lock_free);
 
-// The mask hold_stop found, which let_stop puts back.
+// The mask hold found, which let_stop puts back.
 sigset_t before_hold;
+
+// Holds SIGINT, SIGTERM, SIGHUP and, with `pipe_too`, SIGPIPE back.
+void hold(bool pipe_too) {
+  sigset_t more;
+  sigemptyset(&more);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&more, s);
+  if (pipe_too) sigaddset(&more, SIGPIPE);
+  ::sigprocmask(SIG_BLOCK, &more, &before_hold);
+}
 
 // Only async-signal-safe calls. The handler is reset to the default as it
 // is entered (SA_RESETHAND), and the signal, raised again, is held back
@@ -61,18 +70,14 @@ stop_signals::~stop_signals() {
 }
 
 void stop_signals::flush_last() {
-  hold_stop();
+  // SIGPIPE stays free: a write to a closed pipe ends the run by it.
+  hold(false);
   if (out_ != nullptr) out_->flush();
 }
 
 void remove_when_stopped(const char* path) { removed_path.store(path); }
 
-void hold_stop() {
-  sigset_t more;
-  sigemptyset(&more);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&more, s);
-  ::sigprocmask(SIG_BLOCK, &more, &before_hold);
-}
+void hold_stop() { hold(true); }
 
 void let_stop() { ::sigprocmask(SIG_SETMASK, &before_hold, nullptr); }
 

@@ -44,10 +44,12 @@ class stop_signals {
 // about to be opened; null for none). The text must outlive the call with
 // null that ends it.
 void remove_when_stopped(const char* path);
-// Holds SIGINT, SIGTERM and SIGHUP back until let_stop(), while a
-// complete file takes its name (and its "Written" line is added). SIGPIPE
-// is not held: a failed write to standard output ends the run by it, as
-// always. The two do not nest.
+// Holds SIGINT, SIGTERM, SIGHUP and SIGPIPE (which `kill` may send too)
+// back until let_stop(), while a complete file takes its name and its
+// "Written" line is added, so that no file is renamed without its line.
+// Nothing may be written to standard output meanwhile: a write to a
+// closed pipe would fail with EPIPE instead of ending the run by SIGPIPE.
+// The two do not nest.
 void hold_stop();
 void let_stop();
 

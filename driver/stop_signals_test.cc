@@ -63,5 +63,31 @@ TEST(StopSignals, AStoppedUnfoldingRemovesItsFileAndSaysWhatItWrote) {
   }
 }
 
+TEST(StopSignals, ASignalWhileAFileTakesItsNameWaitsForItsLine) {
+  // Every stopping signal, SIGPIPE sent by kill among them, waits while a
+  // file takes its name, so that the line that lists it is written out.
+  for (int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    SCOPED_TRACE(strsignal(stop));
+    int written = file_holding("");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      output out(written, "ERROR writing output: ");
+      stop_signals stopped(&out);
+      out.write("Written q.1.smt2\n");
+      hold_stop();
+      kill(getpid(), stop);
+      out.write("Written q.2.smt2\n");
+      let_stop();
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << "status " << status;
+    EXPECT_EQ(contents(written), "Written q.1.smt2\nWritten q.2.smt2\n");
+    close(written);
+  }
+}
+
 }  // namespace
 }  // namespace scrambler

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "model/output.h"
 #include "scramble/run_state.h"
 
 namespace scrambler {
@@ -14,6 +15,11 @@ namespace scrambler {
 // removes it and ends the run with "ERROR cannot write symbol map FILE:
 // REASON".
 void write_symbol_map(run_state& run, const std::string& path);
+
+// Ends the run with write_symbol_map's message when the map could not be
+// written at `path`: its ".tmp" cannot be created, or `path` is a folder.
+// Leaves nothing behind.
+void check_symbol_map(const std::string& path, output& out);
 
 }  // namespace scrambler
 

@@ -126,11 +126,23 @@ void write_query_file(run_state& run, printer& lines, const std::string& file_na
     file.flush();
   }
   if (::close(fd) != 0) give_up();
+  // The file takes its name and its line in one stretch that no signal
+  // cuts: the room for the line is made first, as making it may write to
+  // standard output, which must not happen while the signals are held.
+  std::string listed = "Written " + file_name + "\n";
+  run.out.room(std::min(listed.size(), output::buffer_size));
   hold_stop();
-  if (::rename(temporary.c_str(), file_name.c_str()) != 0) give_up();
-  remove_when_stopped(nullptr);
-  run.out.write("Written " + file_name + "\n");
+  bool renamed = ::rename(temporary.c_str(), file_name.c_str()) == 0;
+  int reason = errno;
+  if (renamed) {
+    remove_when_stopped(nullptr);
+    run.out.write(listed);
+  }
   let_stop();
+  if (!renamed) {
+    errno = reason;
+    give_up();
+  }
 }
 
 void open_levels(std::vector<scope_entry>& in_scope, uint64_t levels) {
@@ -192,7 +204,7 @@ void close_levels(std::vector<scope_entry>& in_scope, uint64_t levels, bool glob
 
 }  // namespace
 
-void print_unfolded(run_state& run, printer& lines, core_filter& core) {
+unfolded print_unfolded(run_state& run, printer& lines, core_filter& core) {
   const command_list& commands = run.commands;
   // The script ends at exit: a check-sat after it is never asked.
   const command* end = std::find_if(commands.entries.begin(), commands.entries.end(),
@@ -214,6 +226,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
   big_vector<char> scratch;
   std::vector<scope_entry> in_scope;
   size_t q = 0;
+  size_t written = 0;
   const uint32_t* levels = commands.levels.data();
   // Each query gets the last :status read before it, whatever the scopes
   // since, and no earlier one, which would name another query's answer.
@@ -227,6 +240,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
       std::snprintf(number, sizeof number, "%0*zu", width, q);
       plan_file(run, by, core, q, in_scope, status, c, plan);
       write_query_file(run, lines, run.options.unfold_pattern + "." + number + ".smt2", plan, scratch);
+      ++written;
     } else if (q > 0 && asks_about_a_query(c.word)) {
       continue;
     } else if (c.word == word::set_info && !(c.flags & command::silent)) {
@@ -252,6 +266,7 @@ void print_unfolded(run_state& run, printer& lines, core_filter& core) {
       in_scope.push_back({&c, 0, false});
     }
   }
+  return {num_queries, written};
 }
 
 }  // namespace scrambler

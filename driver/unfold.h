@@ -19,8 +19,13 @@ namespace scrambler {
 // is cut by its query's answer in `core` (or by the one answer for all).
 // Progress lines go to standard output; a file that cannot be written ends
 // the run with its error. One walk over the commands serves all queries.
-// Commands kept as trees are written by `lines`.
-void print_unfolded(run_state& run, printer& lines, core_filter& core);
+// Commands kept as trees are written by `lines`. Returns the number of
+// queries and of the files written.
+struct unfolded {
+  size_t queries;
+  size_t written;
+};
+unfolded print_unfolded(run_state& run, printer& lines, core_filter& core);
 
 }  // namespace scrambler
 

@@ -50,6 +50,7 @@
 //   term     ::= ... | STRING
 //              | "(" "match" term "(" ("(" pattern term ")")+ ")" ")"
 //              | "(" "lambda" "(" ("(" SYMBOL sort ")")+ ")" term ")"
+//                                         (where no declaration of lambda is in force)
 //              | "(" "!" term (KEYWORD value?)+ ")"
 //   pattern  ::= SYMBOL | "(" SYMBOL SYMBOL+ ")"
 //   index    ::= NUMERAL | SYMBOL | BINARY | HEX, in every indexed identifier
@@ -280,6 +281,14 @@ bool is_constant(int kind) {
 
 bool is_reserved_token(int kind) { return kind > reserved_base; }
 
+// Whether the whole language reads `t`, read by the classic subset, as an
+// index: a symbol that is no word of the whole language, or a #x or #b
+// literal.
+bool is_full_index(const token& t) {
+  if (t.kind == hex_literal || t.kind == binary_literal) return true;
+  return t.kind == symbol && !(t.id > last_reserved && t.id <= last_full_reserved && t.id != word::lambda);
+}
+
 // The parts of the command a frame in_command reads.
 const command_shape& shape_of(symbol_id word, uint8_t flags) {
   return (flags & standard_form) ? standard_datatypes : shapes[word];
@@ -298,25 +307,63 @@ parser::parser(run_state& run, scanner& in)
       global_keyword_(run.pool.intern(":global-declarations")),
       true_(run.pool.intern("true")) {}
 
-void parser::syntax_error(bool in_term) {
+namespace {
+
+// A token as a message shows it: cut after 40 bytes, on one line.
+std::string shown(std::string_view text) {
+  constexpr size_t most_shown = 40;
+  std::string quoted(1, '\'');
+  quoted += printable(text.substr(0, most_shown), text.size() > most_shown);
+  quoted += '\'';
+  return quoted;
+}
+
+}  // namespace
+
+void parser::note_skipped() {
+  scanner::met t = in_.last_token();
+  in_.note("scrambler: skipped " + shown(t.text) + " that begins no command at line " + std::to_string(t.where.line) +
+           ", column " + std::to_string(t.where.column));
+}
+
+constexpr std::string_view full_reads_it = "; -full_syntax true reads it";
+
+void parser::syntax_error(bool full_reads) { fail(run_.out, error_line(full_reads)); }
+
+void parser::syntax_error_unless_next(int next) {
+  std::string line = error_line(false);
+  if (!full_ && !line.ends_with(full_reads_it) && in_.next().kind == next) line += full_reads_it;
+  fail(run_.out, line);
+}
+
+std::string parser::error_line(bool full_reads) {
   scanner::met t = in_.last_token();
   std::string line = "ERROR: syntax error at line " + std::to_string(t.where.line) + ", column " +
                      std::to_string(t.where.column) + ": unexpected ";
-  if (t.end_of_input) {
-    line += "end of input";
-  } else {
-    constexpr size_t most_shown = 40;
-    line += "'" + printable(t.text.substr(0, most_shown), t.text.size() > most_shown) + "'";
+  line += t.end_of_input ? std::string("end of input") : shown(t.text);
+  if (!full_ && (full_reads || met_full_language(t))) line += full_reads_it;
+  return line;
+}
+
+bool parser::met_full_language(const scanner::met& t) {
+  // A literal read otherwise may have taken what follows it along.
+  if (in_.escaped_quote_literals() != 0) return true;
+  // A binder or match of the whole language, read as an application.
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const frame& f = frames_[i];
+    if ((f.symbol == word::lambda || f.symbol == word::match) && (f.state == symbol_open || f.state == arguments) &&
+        !run_.names.bound(f.symbol)) {
+      return true;
+    }
   }
-  // What the whole language has and the classic subset has not.
-  bool full_word = false;
-  if (!full_ && !t.end_of_input) {
-    symbol_id id = run_.pool.find(t.text);
-    full_word = (id > last_reserved && id <= last_full_reserved) || (id <= last_reserved && shapes[id].full_only) ||
-                (in_term && t.text[0] == '"');
-  }
-  if (full_word) line += "; -full_syntax true reads it";
-  fail(run_.out, line);
+  if (t.end_of_input) return false;
+  // A word of its commands and terms; "" inside a string, which this
+  // subset reads as two literals; "bv" and digits as a symbol.
+  symbol_id id = run_.pool.find(t.text);
+  if ((id > last_reserved && id <= last_full_reserved) || (id <= last_reserved && shapes[id].full_only)) return true;
+  if (t.text[0] == '"' && t.after_quote) return true;
+  return t.text.size() > 2 && t.text.starts_with("bv") &&
+         t.text.find_first_not_of("0123456789", 2) == std::string_view::npos;
 }
 
 void parser::refuse_given_disguise(const token& t) {
@@ -386,7 +433,7 @@ void parser::begin_term(const token& t) {
   } else if (is_literal(t.kind) || (t.kind == string_literal && full_)) {
     operands_.push_back(literal(t));
   } else {
-    syntax_error(true);
+    syntax_error(t.kind == string_literal);
   }
 }
 
@@ -412,7 +459,8 @@ void parser::begin_sexp(const token& t, bool in_list) {
   } else if (full_ && in_list && is_reserved_token(t.kind)) {
     operands_.push_back(leaf(t.id));
   } else {
-    syntax_error();
+    syntax_error(t.kind == binary_literal || t.kind == hex_literal ||
+                 (in_list && (t.kind == keyword || is_reserved_token(t.kind))));
   }
 }
 
@@ -430,7 +478,10 @@ void parser::begin_identifier(const token& t) {
 parser::outcome parser::read_command() {
   int first = in_.next().kind;
   if (first == end_of_input) return outcome::end;
-  if (first != left_paren) return outcome::skipped;
+  if (first != left_paren) {
+    note_skipped();
+    return outcome::skipped;
+  }
   symbol_id word = reserved_word(in_.next());
   if (!shapes[word].is_command || (shapes[word].full_only && !full_)) syntax_error();
   pending_.clear();
@@ -601,11 +652,13 @@ parser::outcome parser::read_command() {
             f.state = match_term;
             f.symbol = word::match;
             break;
-          case reserved_base + word::lambda:
-            f.state = quantifier_list;
-            f.symbol = word::lambda;
-            break;
           case symbol:
+            if (t.id == word::lambda && full_ && !run_.names.bound(word::lambda)) [[unlikely]] {
+              // The binder, where the script has not made lambda a name.
+              f.state = quantifier_list;
+              f.symbol = word::lambda;
+              break;
+            }
             f.state = symbol_open;
             f.symbol = head_binding(t);
             break;
@@ -702,6 +755,8 @@ parser::outcome parser::read_command() {
         } else if (full_ && t.kind == right_paren) {
           f.flags |= bare_attribute;
           close_annotation();
+        } else if (t.kind == keyword || t.kind == right_paren) {
+          syntax_error(true);  // an attribute without a value
         } else if (t.kind == symbol && operands_.back().is(word::named_keyword)) {
           // The name being defined, or one in force defined again: no use.
           f.state = attributes_next;
@@ -753,7 +808,7 @@ parser::outcome parser::read_command() {
         if (t.kind == numeral) {
           operands_.push_back(literal(t));
         } else if (!full_index(t)) {
-          syntax_error();
+          syntax_error(is_full_index(t));
         }
         f.state = indices_next;
         break;
@@ -765,7 +820,7 @@ parser::outcome parser::read_command() {
         } else if (t.kind == right_paren) {
           reduce(run_.names.get(word::underscore), true);
         } else {
-          syntax_error();
+          syntax_error(f.state == indices_next && is_full_index(t));
         }
         break;
 
@@ -792,6 +847,8 @@ parser::outcome parser::read_command() {
           // An indexed sort applied: ((_ F 2) Int)
           f.state = first_sort_arg;
           open(underscore_only);
+        } else if (t.kind == left_paren) {
+          syntax_error_unless_next(reserved_base + word::underscore);
         } else {
           syntax_error();
         }
@@ -1093,7 +1150,11 @@ void parser::command_part(frame& f, const token& t) {
   if (f.symbol == word::declare_datatypes && f.part == 0 && full_ && t.kind == left_paren) f.flags |= standard_form;
   switch (shape_of(f.symbol, f.flags).parts[f.part++]) {
     case name:
-      if (t.kind != symbol) syntax_error();
+      if (t.kind != symbol) {
+        // declare-datatypes in the standard form: ((NAME NUMERAL) ...)
+        if (f.symbol == word::declare_datatypes && t.kind == left_paren) syntax_error_unless_next(left_paren);
+        syntax_error();
+      }
       operands_.push_back(leaf(t.id));
       break;
     case plain_symbol:
@@ -1105,7 +1166,7 @@ void parser::command_part(frame& f, const token& t) {
       operands_.push_back(literal(t));
       break;
     case level_count:
-      if (t.kind != numeral) syntax_error();
+      if (t.kind != numeral) syntax_error(t.kind == right_paren);  // push, pop without a count
       levels_ = 0;
       for (char c : t.text) {
         levels_ = levels_ * 10 + static_cast<uint64_t>(c - '0');
@@ -1124,7 +1185,11 @@ void parser::command_part(frame& f, const token& t) {
       if (t.kind != keyword) syntax_error();
       break;
     case atom:
-      if (!is_atom(t.kind) && !full_) syntax_error();
+      // The whole language takes any value, an s-expression too, or none.
+      if (!is_atom(t.kind) && !full_) {
+        syntax_error(t.kind == left_paren || t.kind == right_paren || t.kind == binary_literal ||
+                     t.kind == hex_literal);
+      }
       begin_sexp(t, false);
       break;
     case sort: begin_sort(t); break;

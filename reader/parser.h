@@ -23,7 +23,7 @@ class parser {
   enum class outcome {
     command,  // a command was read: root() is its tree
     dropped,  // a get-info was read; it is not kept
-    skipped,  // a token that cannot begin a command was read and dropped
+    skipped,  // a token that cannot begin a command was read, noted and dropped
     end,      // the input is exhausted
   };
 
@@ -153,9 +153,22 @@ class parser {
   void close_application_keeping_order();
   void close_annotation();
   void close_annotation_with_bare_attributes();
-  // Ends the run with "ERROR: syntax error" and where and at which token;
-  // `in_term` when a term was to begin there.
-  [[noreturn]] void syntax_error(bool in_term = false);
+  // Notes the token just read, which begins no command and is skipped.
+  [[gnu::cold]] void note_skipped();
+  // Ends the run with "ERROR: syntax error" and where and at which token.
+  // In the classic subset the line says that -full_syntax true reads it
+  // when `full_reads` (the whole language reads that token there) or when
+  // the token or what was read before it is the whole language's.
+  [[noreturn]] void syntax_error(bool full_reads = false);
+  // The same at a token that the whole language reads when the token after
+  // it has the kind `next` (which is read to know).
+  [[noreturn]] void syntax_error_unless_next(int next);
+  // The line of syntax_error.
+  std::string error_line(bool full_reads);
+  // Whether the classic subset met something of the whole language before
+  // the token at which it stops: a word of it, a string literal that a
+  // backslash kept open, a lambda or match applied.
+  bool met_full_language(const scanner::met& t);
 
   run_state& run_;
   scanner& in_;

@@ -9,17 +9,6 @@
 namespace scrambler {
 namespace {
 
-// A regular expression that matches `line` as it stands, and its line feed,
-// and nothing else.
-std::string only_line(const std::string& line) {
-  std::string pattern = "^";
-  for (char c : line) {
-    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
-    pattern += c;
-  }
-  return pattern.append("\n$");
-}
-
 TEST(Parser, BuildsTheTreeOfEachCommand) {
   struct {
     std::string input;
@@ -87,6 +76,10 @@ TEST(Parser, BuildsTheTreesOfTheWholeLanguage) {
        "['assert',['match','l',[['nil','0'],[['cons','h','t'],'h']]]]\n"},
       {"(assert (lambda ((y Int) (x Int)) (+ x y)))",
        "['assert',['lambda',[['y','Int'],['x','Int']],['+','x','y']]]\n"},
+      // A function of that name, while it is declared.
+      {"(push)(declare-fun lambda (Int) Int)(assert (lambda 1))(pop)(assert (lambda ((x Int)) x))",
+       "['push']\n['declare-fun','lambda',['Int'],'Int']\n['assert',['lambda','1']]\n['pop']\n"
+       "['assert',['lambda',[['x','Int']],'x']]\n"},
       {"(assert ((_ is cons) l))(assert (= (_ char #x41) (_ bv5 8 #b1)))",
        "['assert',[['_','is','cons'],'l']]\n['assert',['=',['_','char','#x41'],['_','bv5','8','#b1']]]\n"},
       {"(declare-fun f ((-> Int Bool)) ((_ A 2) Int))",
@@ -259,16 +252,19 @@ TEST(ParserDeathTest, ErrorsEndTheRunWithTheirLine) {
   } cases[] = {
       {"(get-model)", "ERROR: syntax error at line 1, column 2: unexpected 'get-model'; -full_syntax true reads it"},
       {"(reset)", "ERROR: syntax error at line 1, column 2: unexpected 'reset'; -full_syntax true reads it"},
-      {"(push)", "ERROR: syntax error at line 1, column 6: unexpected ')'"},
-      {"(set-option :print-success)", "ERROR: syntax error at line 1, column 27: unexpected ')'"},
-      {"(set-info :source (a b))", "ERROR: syntax error at line 1, column 19: unexpected '('"},
+      {"(push)", "ERROR: syntax error at line 1, column 6: unexpected ')'; -full_syntax true reads it"},
+      {"(set-option :print-success)",
+       "ERROR: syntax error at line 1, column 27: unexpected ')'; -full_syntax true reads it"},
+      {"(set-info :source (a b))",
+       "ERROR: syntax error at line 1, column 19: unexpected '('; -full_syntax true reads it"},
       {"(declare-datatypes () ((Color red green)))", "ERROR: syntax error at line 1, column 20: unexpected '('"},
       {"(assert (and p q)", "ERROR: syntax error at line 1, column 18: unexpected end of input"},
-      {"(assert (! p :named))", "ERROR: syntax error at line 1, column 20: unexpected ')'"},
+      {"(assert (! p :named))", "ERROR: syntax error at line 1, column 20: unexpected ')'; -full_syntax true reads it"},
       {"(assert (let () p))", "ERROR: syntax error at line 1, column 15: unexpected ')'"},
       {"(assert ((f)))", "ERROR: syntax error at line 1, column 13: unexpected ')'"},
       {"(assert ((as f T)))", "ERROR: syntax error at line 1, column 18: unexpected ')'"},
-      {"(assert ((_ bv5 8) x))", "ERROR: syntax error at line 1, column 13: unexpected 'bv5'"},
+      {"(assert ((_ bv5 8) x))",
+       "ERROR: syntax error at line 1, column 13: unexpected 'bv5'; -full_syntax true reads it"},
       {"(assert (let ((x 1) (x 2)) x))", "ERROR duplicate name declaration: x"},
       // The bindings are declared before the token after them is looked at.
       {"(assert (let ((x 1) (x 2)) ", "ERROR duplicate name declaration: x"},
@@ -341,8 +337,8 @@ TEST(ParserDeathTest, ASyntaxErrorSaysWhereAndWhat) {
       {"(assert p)\r\n(check-sat\n x)", false, at("3, column 2: unexpected 'x'")},
       {"(declare-fun |a\nb| () Int)\n(assert |a\nb| x)", false, at("4, column 4: unexpected 'x'")},
       {"(assert (f\n", false, at("2, column 1: unexpected end of input")},
-      {"(assert \"abc", true, at("1, column 13: unexpected end of input")},
-      {"(set-info :k (x", false, at("1, column 14: unexpected '('")},
+      {"(assert \"abc", true, at("1, column 9: string literal not closed")},
+      {"(set-info :k (x", false, at("1, column 14: unexpected '('; -full_syntax true reads it")},
       // What follows another token at once is a token of its own.
       {"(assert #b01x)", false, at("1, column 13: unexpected 'x'")},
       {"(get-info :a/b)", false, at("1, column 13: unexpected '/b'")},
@@ -366,6 +362,53 @@ TEST(ParserDeathTest, ASyntaxErrorSaysWhereAndWhat) {
     SCOPED_TRACE("input: " + c.input);
     EXPECT_EXIT(test_run(c.input, c.full ? test_run::full() : test_run::quiet()).read_all(),
                 ::testing::ExitedWithCode(1), only_line(c.message));
+  }
+}
+
+TEST(ParserDeathTest, TheClassicSubsetSaysWhatTheWholeLanguageReads) {
+  const std::string hint = "; -full_syntax true reads it";
+  struct {
+    std::string input;
+    std::string message;  // the classic subset's, without the hint
+    bool full_reads;      // and so the message ends with the hint
+  } cases[] = {
+      {"(push)", "1, column 6: unexpected ')'", true},
+      {"(push 1)(pop)", "1, column 13: unexpected ')'", true},
+      {"(declare-datatypes ((T 0)) (((c))))", "1, column 20: unexpected '('", true},
+      {"(declare-datatypes () ((T c)))", "1, column 20: unexpected '('", false},
+      {"(assert (lambda ((x Int)) x))", "1, column 21: unexpected 'Int'", true},
+      {"(declare-fun lambda (Int) Int)(assert (lambda ((x Int)) x))", "1, column 51: unexpected 'Int'", false},
+      {"(assert (match x (((C a) b))))", "1, column 21: unexpected 'C'", true},
+      {"(assert ((_ is C) x))", "1, column 16: unexpected 'C'", true},
+      {"(assert (= c (_ char #x41)))", "1, column 22: unexpected '#x41'", true},
+      {"(assert (= c (_ f 1 |a b|)))", "1, column 21: unexpected '|a b|'", true},
+      {"(declare-fun f () ((_ F 2) Int))", "1, column 20: unexpected '('", true},
+      {"(declare-fun f () ((Array Int) Int))", "1, column 20: unexpected '('", false},
+      {"(set-info :source (a (b) c))", "1, column 19: unexpected '('", true},
+      {"(set-option :k)", "1, column 15: unexpected ')'", true},
+      {"(set-info :k #x01)", "1, column 14: unexpected '#x01'", true},
+      {"(set-info :k \"a\"\"b\")", "1, column 17: unexpected '\"b\"'", true},
+      {"(assert (! p :k))", "1, column 16: unexpected ')'", true},
+      {"(assert (! p :k :named n))", "1, column 17: unexpected ':named'", true},
+      {"(assert (! p :k (:a assert)))", "1, column 18: unexpected ':a'", true},
+      {"(assert (! p :k #b1))", "1, column 17: unexpected '#b1'", true},
+      {"(declare-fun bv8 () Int)", "1, column 14: unexpected 'bv8'", true},
+      {"(assert (= s \"a\"))", "1, column 14: unexpected '\"a\"'", true},
+      {"(get-model)", "1, column 2: unexpected 'get-model'", true},
+      // A literal that a backslash kept open takes what follows along.
+      {"(set-info :a \"C:\\\")\n(set-info :b \"x\")", "2, column 15: unexpected 'x'", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    std::string line = "ERROR: syntax error at line " + c.message + (c.full_reads ? hint : "");
+    EXPECT_EXIT(test_run(c.input).read_all(), ::testing::ExitedWithCode(1), only_line(line));
+    EXPECT_EXIT(
+        {
+          test_run(c.input, test_run::full()).read_all();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(c.full_reads ? 0 : 1), "")
+        << "-full_syntax true reads it only where the hint says so";
   }
 }
 

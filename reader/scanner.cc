@@ -120,19 +120,68 @@ bool scanner::fill() {
   pos_ = ahead_ = buffer_;
   end_ = buffer_ + kept;
   if (out_.pending()) out_.flush();  // the read may block
+  if (!read_more()) return false;
+  if (!looked_for_compression_) refuse_compressed();
+  return true;
+}
+
+bool scanner::read_more() {
+  size_t held = static_cast<size_t>(end_ - buffer_);
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_ + kept, capacity_ - kept);
+    got = ::read(fd_, buffer_ + held, capacity_ - held);
   } while (got < 0 && errno == EINTR);
   if (got < 0) fail(out_, std::string("ERROR reading input: ") + std::strerror(errno));
   if (got == 0) {
     at_end_ = true;
-    buffer_[kept] = '\0';
+    buffer_[held] = '\0';
     return false;
   }
-  end_ = buffer_ + kept + got;
-  buffer_[kept + static_cast<size_t>(got)] = '\0';
+  end_ = buffer_ + held + got;
+  buffer_[held + static_cast<size_t>(got)] = '\0';
   return true;
+}
+
+namespace {
+
+// The formats a script may come in compressed, by the bytes they begin
+// with, and what reads them.
+struct compression {
+  std::string_view magic;
+  bool then_digit;  // a digit from 1 to 9 follows the magic (bzip2's block size)
+  const char* name;
+  const char* reader;
+};
+constexpr compression compressions[] = {
+    {std::string_view("\x1f\x8b", 2), false, "gzip", "zcat"},
+    {"BZh", true, "bzip2", "bzcat"},
+    {std::string_view("\xfd\x37\x7a\x58\x5a\x00", 6), false, "xz", "xzcat"},
+    {"\x28\xb5\x2f\xfd", false, "zstd", "zstdcat"},
+};
+
+}  // namespace
+
+void scanner::refuse_compressed() {
+  looked_for_compression_ = true;
+  // Reads on only while the bytes held may still be the start of one:
+  // a script is never held up for bytes it does not need.
+  for (;;) {
+    std::string_view held(buffer_, static_cast<size_t>(end_ - buffer_));
+    bool undecided = false;
+    for (const compression& c : compressions) {
+      size_t length = c.magic.size() + (c.then_digit ? 1 : 0);
+      size_t compared = std::min(held.size(), c.magic.size());
+      if (held.substr(0, compared) != c.magic.substr(0, compared)) continue;
+      if (held.size() < length) {
+        undecided = true;
+        continue;
+      }
+      if (c.then_digit && (held[c.magic.size()] < '1' || held[c.magic.size()] > '9')) continue;
+      fail(out_, std::string("ERROR the input is ") + c.name + " data, not an SMT-LIB script: read it with " +
+                     c.reader + " FILE | scrambler ..., or with scrambler-tree, which reads compressed scripts");
+    }
+    if (!undecided || !read_more()) return;
+  }
 }
 
 void scanner::ensure(size_t n) {
@@ -174,7 +223,7 @@ scanner::met scanner::last_token() {
     while (start > lower && symbol_bytes[at(start - 1)]) --start;
   }
   return {std::string_view(start, static_cast<size_t>(pos_ - start)), here == other_end_ && other_was_end_,
-          where(start)};
+          where(start), start > buffer_ && start[-1] == '"'};
 }
 
 bool scanner::token_or_skip(token& t) {
@@ -284,6 +333,7 @@ token scanner::constant(const bool* digits, int kind) {
 
 token scanner::delimited(char closing, int kind) {
   size_t from = 1;
+  bool escaped_quote = false;
   for (;;) {
     const char* found =
         static_cast<const char*>(std::memchr(pos_ + from, closing, static_cast<size_t>(end_ - pos_) - from));
@@ -293,6 +343,7 @@ token scanner::delimited(char closing, int kind) {
         // A backslash before a double quote keeps the literal open.
         if (at >= 2 && found[-1] == '\\') {
           from = at + 1;
+          escaped_quote = true;
           continue;
         }
       } else if (found + 1 == end_) {
@@ -309,6 +360,9 @@ token scanner::delimited(char closing, int kind) {
     }
     if (found != nullptr) {
       std::string_view text(pos_, static_cast<size_t>(found + 1 - pos_));
+      if (escaped_quote) [[unlikely]] {
+        escaped_quote_kept_open(text);
+      }
       pos_ = found + 1;
       if (kind == symbol) {
         symbol_pool::found f = pool_.intern_padded(text);
@@ -318,11 +372,30 @@ token scanner::delimited(char closing, int kind) {
       return {kind, 0, 0, text, 0};
     }
     from = static_cast<size_t>(end_ - pos_);
-    if (!fill()) {
-      pos_ = end_;
-      return {end_of_input, 0, 0, {}, 0};
-    }
+    if (!fill()) not_closed(kind, escaped_quote);
   }
+}
+
+void scanner::escaped_quote_kept_open(std::string_view text) {
+  ++escaped_quote_literals_;
+  if (std::memchr(text.data(), '\n', text.size()) == nullptr) return;
+  position from = where(pos_);
+  note("scrambler: the string literal at line " + std::to_string(from.line) + ", column " +
+       std::to_string(from.column) +
+       " holds a backslash before a double quote, which does not end a literal in this reader; "
+       "-full_syntax true reads SMT-LIB 2.6 strings");
+}
+
+void scanner::not_closed(int kind, bool escaped_quote) {
+  if (escaped_quote) escaped_quote_kept_open(std::string_view(pos_, static_cast<size_t>(end_ - pos_)));
+  position from = where(pos_);
+  std::string line = "ERROR: syntax error at line " + std::to_string(from.line) + ", column " +
+                     std::to_string(from.column) +
+                     (kind == string_literal ? ": string literal not closed" : ": quoted symbol not closed");
+  // A literal kept open by a backslash, this one or one before, ends
+  // earlier in SMT-LIB 2.6, and what follows it is read otherwise.
+  if (escaped_quote_literals_ != 0) line += "; -full_syntax true reads it";
+  fail(out_, line);
 }
 
 bool scanner::link_quoted(symbol_id quoted, std::string_view text) {
@@ -332,7 +405,7 @@ bool scanner::link_quoted(symbol_id quoted, std::string_view text) {
     if (!symbol_bytes[at(&c)]) return false;
   }
   symbol_id plain = pool_.intern(inner);
-  if (plain - first_reserved <= reserved_span_) return false;  // a reserved word is no symbol
+  if (is_reserved(plain)) return false;  // a reserved word is no symbol
   pool_.link_quoted(quoted, plain);
   return true;
 }
@@ -384,13 +457,16 @@ void scanner::skip_stray() {
     pos_ = p;
   }
   if (count == 0) return;
-  std::string line = std::string(note_prefix_) + "scrambler: skipped " + std::to_string(count) +
-                     (count == 1 ? " byte that begins" : " bytes that begin") + " no token at line " +
-                     std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
-                     printable(shown, count > shown.size()) + "\n";
-  if (out_.pending()) out_.flush();  // what is written so far keeps its place before the note
-  for (const char* p = line.data(); p != line.data() + line.size();) {
-    ssize_t written = ::write(notes_, p, static_cast<size_t>(line.data() + line.size() - p));
+  note("scrambler: skipped " + std::to_string(count) + (count == 1 ? " byte that begins" : " bytes that begin") +
+       " no token at line " + std::to_string(from.line) + ", column " + std::to_string(from.column) + ": " +
+       printable(shown, count > shown.size()));
+}
+
+void scanner::note(std::string_view line) {
+  std::string text = std::string(note_prefix_).append(line).append("\n");
+  if (out_.pending()) out_.flush();
+  for (const char* p = text.data(); p != text.data() + text.size();) {
+    ssize_t written = ::write(notes_, p, static_cast<size_t>(text.data() + text.size() - p));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;  // a note that cannot be written is not worth ending the run for
     p += written;

@@ -100,11 +100,16 @@ std::string printable(std::string_view bytes, bool cut);
 // or ":" that begins none of these) begins no token: each run of such
 // bytes is skipped and reported, with its line, on `notes`, after
 // `note_prefix` (which must outlive the scanner; a UTF-8 byte-order mark
-// at the very start is skipped silently). The end of input
-// inside a literal or quoted symbol drops it.
+// at the very start is skipped silently; input that begins as gzip, bzip2,
+// xz or zstd data ends the run at once). The end of input inside a
+// string literal or quoted symbol ends the run with a syntax error where
+// it began. A string literal that a backslash before a double quote kept
+// open past the end of its line gets a note where it began: SMT-LIB 2.6
+// ends it at that quote.
 //
 // For the whole language (`full`), the words of its other commands and
-// terms are reserved too, "bv" and digits is a symbol like any other, and a
+// terms are reserved too (but "lambda", see is_reserved), "bv" and digits
+// is a symbol like any other, and a
 // string literal runs to the next double quote that is not doubled: "" in
 // a string stands for one double quote, and a backslash is a character
 // like any other.
@@ -122,8 +127,18 @@ class scanner {
     std::string_view text;
     bool end_of_input;
     position where;
+    bool after_quote;  // a double quote comes just before it
   };
   met last_token();
+
+  // Writes `line` and a line feed on the notes, after the note prefix,
+  // once what is written so far is out, so that it keeps its place before
+  // the note. A note that cannot be written does not end the run.
+  void note(std::string_view line);
+  // How many string literals a backslash before a double quote kept open
+  // (the classic reader's rule): each may end elsewhere than SMT-LIB 2.6
+  // ends it, and all that follows it be read otherwise.
+  uint64_t escaped_quote_literals() const { return escaped_quote_literals_; }
 
   // The next token; end_of_input from the end of input on. Blanks,
   // parentheses and symbols, nearly every byte of a script, take the short
@@ -179,9 +194,14 @@ class scanner {
       if (int kind = numeric_kind(run); kind != symbol && !(kind == bv_literal && full_)) return {kind, 0, 0, run, 0};
     }
     symbol_pool::found f = pool_.intern_run(run.data(), run.size());
-    if (f.id - first_reserved <= reserved_span_) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
+    if (is_reserved(f.id)) return {reserved_base + static_cast<int>(f.id), f.id, f.id, run, 0};
     return {symbol, f.id, f.binding, run, short_leaf_text(run)};
   }
+  // Whether `id` is a reserved word of the language read. "lambda" is
+  // none: SMT-LIB 2.6 does not reserve it, and a script may declare it;
+  // the reader takes it for the binder where no declaration of it is in
+  // force.
+  bool is_reserved(symbol_id id) const { return id - first_reserved <= reserved_span_ && id != word::lambda; }
   // The same for a run that reaches the end of the data read so far.
   token symbol_run_to_end();
   // Numeral, decimal, bv literal or symbol, by the whole of a symbol run.
@@ -205,9 +225,21 @@ class scanner {
   // The work of other_token, without the note.
   bool token_or_skip(token& t);
   bool fill();
+  // Reads what the input has after end_, into the room of the buffer;
+  // false at the end of input.
+  bool read_more();
+  // Ends the run when the first bytes of the input are those of a
+  // compressed file, reading only as far as that needs.
+  void refuse_compressed();
   token keyword_run();
   token constant(const bool* digits, int kind);
   token delimited(char closing, int kind);
+  // A string literal `text`, at pos_, that a backslash before a double
+  // quote kept open: counted, and noted when it runs past its line.
+  void escaped_quote_kept_open(std::string_view text);
+  // Ends the run at the end of input inside the literal or quoted symbol
+  // at pos_.
+  [[noreturn]] void not_closed(int kind, bool escaped_quote);
   // Makes the quoted symbol `text` (bars included) one symbol with its
   // inside when that is a simple symbol; returns whether it did.
   bool link_quoted(symbol_id quoted, std::string_view text);
@@ -246,6 +278,8 @@ class scanner {
   int notes_;
   std::string_view note_prefix_;
   bool at_end_ = false;
+  bool looked_for_compression_ = false;
+  uint64_t escaped_quote_literals_ = 0;
   bool full_;  // the whole language
   // The last reserved word's id less first_reserved: an id is reserved when
   // it less first_reserved is no more (one below wraps around above).

@@ -106,8 +106,6 @@ TEST(Scanner, TokensOfEdgeCases) {
       {"a\r\nb\tc", {tok(symbol, "a"), tok(symbol, "b"), tok(symbol, "c")}},
       {q + std::string("a\0b", 3) + q + std::string(" |c\0|", 5),
        {tok(string_literal, q + std::string("a\0b", 3) + q), tok(symbol, std::string("|c\0|", 4))}},
-      {q + "unterminated", {}},
-      {"|unterminated", {}},
       {"#", {}},
       {"#b", {tok(symbol, "b")}},
       {":", {}},
@@ -125,8 +123,9 @@ TEST(Scanner, TokensOfTheWholeLanguage) {
     std::string input;
     std::vector<std::string> expected;
   } cases[] = {
+      // SMT-LIB 2.6 does not reserve lambda: the reader tells the binder.
       {"reset match par lambda NUMERAL get-model",
-       {tok(tk(word::reset)), tok(tk(word::match)), tok(tk(word::par)), tok(tk(word::lambda)),
+       {tok(tk(word::reset)), tok(tk(word::match)), tok(tk(word::par)), tok(symbol, "lambda"),
         tok(tk(word::numeral_word)), tok(tk(word::get_model))}},
       {"check-sat-assuming define-funs-rec |reset|",
        {tok(tk(word::check_sat_assuming)), tok(tk(word::define_funs_rec)), tok(symbol, "|reset|")}},
@@ -137,7 +136,6 @@ TEST(Scanner, TokensOfTheWholeLanguage) {
       {q + q + " " + q + q + q + q, {tok(string_literal, q + q), tok(string_literal, q + q + q + q)}},
       {q + q + q + q + q + q, {tok(string_literal, q + q + q + q + q + q)}},
       {q + "end" + q, {tok(string_literal, q + "end" + q)}},
-      {q + "open" + q + q, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("input: " + c.input);
@@ -207,9 +205,82 @@ TEST(Scanner, ReservedWordCodesAreFixed) {
 }
 
 TEST(Scanner, EndOfInputIsRepeated) {
-  test_run run("\"open");
+  test_run run("x");
+  EXPECT_EQ(run.in.next().kind, symbol);
   EXPECT_EQ(run.in.next().kind, end_of_input);
   EXPECT_EQ(run.in.next().kind, end_of_input);
+}
+
+TEST(ScannerDeathTest, AnUnclosedLiteralIsAnErrorWhereItBegins) {
+  const std::string q = "\"";
+  const std::string at = "ERROR: syntax error at line ";
+  struct {
+    std::string input;
+    bool full;
+    std::string message;
+  } cases[] = {
+      {q + "unterminated", false, at + "1, column 1: string literal not closed"},
+      {"|unterminated", true, at + "1, column 1: quoted symbol not closed"},
+      {"(a)\n  x " + q + "b\n(c)", false, at + "2, column 5: string literal not closed"},
+      {"(a |b\n(c)", false, at + "1, column 4: quoted symbol not closed"},
+      // A doubled quote stands for one in the whole language.
+      {q + "open" + q + q, true, at + "1, column 1: string literal not closed"},
+      // A backslash keeps the classic literal open, where SMT-LIB 2.6 ends it.
+      {q + "C:\\" + q + ")", false, at + "1, column 1: string literal not closed; -full_syntax true reads it"},
+      {q + "a\\" + q + q + " " + q + "b", false,
+       at + "1, column 7: string literal not closed; -full_syntax true reads it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input: " + c.input);
+    EXPECT_EXIT(tokens(c.input, nullptr, c.full), ::testing::ExitedWithCode(1), only_line(c.message));
+    EXPECT_EXIT(tokens_byte_by_byte(c.input, c.full), ::testing::ExitedWithCode(1), only_line(c.message))
+        << "read one byte at a time";
+  }
+}
+
+TEST(ScannerDeathTest, CompressedInputIsRefusedAtOnce) {
+  struct {
+    std::string input;
+    std::string format;
+    std::string reader;
+  } cases[] = {
+      {std::string("\x1f\x8b\x08\x00", 4), "gzip", "zcat"},
+      {"BZh91AY&SY", "bzip2", "bzcat"},
+      {std::string("\xfd\x37\x7a\x58\x5a\x00\x00\x04", 8), "xz", "xzcat"},
+      {"\x28\xb5\x2f\xfd\x24", "zstd", "zstdcat"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::string line = "ERROR the input is " + c.format + " data, not an SMT-LIB script: read it with " + c.reader +
+                       " FILE | scrambler ..., or with scrambler-tree, which reads compressed scripts";
+    EXPECT_EXIT(tokens(c.input + "(check-sat)"), ::testing::ExitedWithCode(1), only_line(line));
+    EXPECT_EXIT(tokens_byte_by_byte(c.input), ::testing::ExitedWithCode(1), only_line(line))
+        << "read one byte at a time";
+  }
+  // Only the whole magic at the very start.
+  EXPECT_EQ(tokens("BZh0 BZh9 (\xb5"), (std::vector<std::string>{tok(symbol, "BZh0"), tok(symbol, "BZh9"), tok('(')}));
+  EXPECT_EQ(tokens_byte_by_byte(std::string("\x1f(\x8b", 3)), std::vector<std::string>{tok('(')});
+  EXPECT_EQ(tokens("BZh"), std::vector<std::string>{tok(symbol, "BZh")});
+}
+
+TEST(Scanner, AClassicLiteralKeptOpenByABackslashIsNoted) {
+  const std::string q = "\"";
+  const std::string note =
+      " holds a backslash before a double quote, which does not end a literal in this reader; -full_syntax true "
+      "reads SMT-LIB 2.6 strings\n";
+  std::string notes;
+  // Past the end of its line: noted where it began, its bytes as always.
+  std::string runaway = q + "C:\\" + q + ")\n(x " + q;
+  EXPECT_EQ(tokens("(a " + runaway + ")", &notes),
+            (std::vector<std::string>{tok('('), tok(symbol, "a"), tok(string_literal, runaway), tok(')')}));
+  EXPECT_EQ(notes, "scrambler: the string literal at line 1, column 4" + note);
+  EXPECT_EQ(tokens_byte_by_byte("(a " + runaway + ")", false, &notes).size(), 4U);
+  EXPECT_EQ(notes, "scrambler: the string literal at line 1, column 4" + note) << "read one byte at a time";
+  // Within its line, or in the whole language, it is no surprise.
+  EXPECT_EQ(tokens(q + "a\\" + q + "b" + q + " " + q + "x\ny" + q, &notes).size(), 2U);
+  EXPECT_EQ(notes, "");
+  EXPECT_EQ(tokens(runaway + q, &notes, true).size(), 5U);
+  EXPECT_EQ(notes, "");
 }
 
 TEST(Scanner, TokensLongerThanABlockSurviveRefills) {

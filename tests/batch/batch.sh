@@ -39,7 +39,7 @@ same_bytes() { # EXPECTED_FILE ACTUAL_FILE WHAT
 cases=(draw_name_perm_pieces names_scoped core_pieces full_datatypes draw_sort_keeps_the_dialogue
   loop_stray_characters_between_pieces unfold_scopes disguise_unfold disguise_declarations
   symbols_duplicate_let_binding loop_syntax_error_keeps_written_pieces core_missing_file
-  core_names_empty_file)
+  core_names_empty_file loop_open_literal_at_end_of_input loop_stray_tokens_skipped robust_compressed_input)
 for case in "${cases[@]}"; do
   src=$golden/$case
   input=$src/input.smt2

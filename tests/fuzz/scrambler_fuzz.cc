@@ -6,7 +6,10 @@
 // With -format smt2 the run must end as the same run in terms does, and
 // when that succeeds, its SMT-LIB text read again with -seed 0 must give
 // the same terms (query file by query file for -unfold; with -core, the
-// summary line is a comment).
+// summary line is a comment). A run with status 0 must have written every
+// command it read, but those that write nothing, and noted something in
+// each stretch it skipped between commands, as cut by the fuzzer's own
+// rules.
 //
 //   byte 0: bits 0-1 the seed (0: a seed from byte 1; 1: -seed 0 and a
 //           seed from byte 1; 2: 12345; 3: -seed 0 alone), bit 2
@@ -206,7 +209,9 @@ bool documented(const outcome& o) {
               " is a name that -scramble_symbols gave to a declared symbol; rerun with another -seed")) ||
          (starts_with(o.message, "ERROR y") &&
           o.message.find(" is declared after it was written for the :named name ") != std::string::npos) ||
-         starts_with(o.message, "ERROR no assertion or assumption of the script is named ");
+         starts_with(o.message, "ERROR no assertion or assumption of the script is named ") ||
+         (starts_with(o.message, "ERROR the input is ") &&
+          o.message.ends_with(" FILE | scrambler ..., or with scrambler-tree, which reads compressed scripts"));
 }
 
 // Each line of `text`, split at line feeds; the last one must end in one.
@@ -323,16 +328,156 @@ void check_renamed(const settings& options, std::string_view script, const outco
   }
 }
 
-// Each note is one line on a run of bytes skipped, in one of two forms.
+// Each note is one line: on a run of bytes skipped, in one of two forms,
+// on a token skipped, on a classic string literal that a backslash kept
+// open, or on -unfold bounds that select no query.
 void check_notes(std::string_view text) {
   while (!text.empty()) {
     size_t end = text.find('\n');
     if (end == std::string_view::npos) finding("a note without its line feed");
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end + 1);
+    if (starts_with(line, "scrambler: the string literal at line ") &&
+        line.ends_with(" holds a backslash before a double quote, which does not end a literal in this reader; "
+                       "-full_syntax true reads SMT-LIB 2.6 strings")) {
+      continue;
+    }
+    if (starts_with(line, "scrambler: no query in ") &&
+        line.find(" (-unfold_start..-unfold_end); the script has ") != std::string_view::npos) {
+      continue;
+    }
+    if (starts_with(line, "scrambler: skipped '") &&
+        line.find("' that begins no command at line ") != std::string_view::npos) {
+      continue;
+    }
     bool one = line.find(" byte that begins no token at line ") != std::string_view::npos;
     bool more = line.find(" bytes that begin no token at line ") != std::string_view::npos;
     if (!starts_with(line, "scrambler: skipped ") || one == more) finding("a note of another form", std::string(line));
+  }
+}
+
+// The top level of a script, cut by rules of its own rather than the
+// reader's: the commands (each "(" at depth 0 to its ")"), those of them
+// that write nothing (get-info, set-info of any keyword but :status), and
+// each stretch between commands that holds more than blanks and comments,
+// by the positions of its first and last bytes.
+struct top_level {
+  size_t commands = 0;
+  size_t silent = 0;
+  std::vector<std::pair<position, position>> stretches;
+};
+
+bool at_or_after(position a, position b) { return a.line > b.line || (a.line == b.line && a.column >= b.column); }
+
+top_level top_level_of(std::string_view script, bool full) {
+  top_level top;
+  size_t i = script.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // skipped silently
+  position here{1, i + 1};
+  bool in_stretch = false;
+  // Passes the byte at i, the last of the stretch so far when in one.
+  auto step = [&] {
+    if (in_stretch) top.stretches.back().second = here;
+    if (script[i++] == '\n') {
+      here = {here.line + 1, 1};
+    } else {
+      ++here.column;
+    }
+  };
+  // The first two words of the command whose "(" is at `from` (a keyword
+  // ends at a "/"), past blanks, comments and bytes that begin nothing.
+  auto words = [&](size_t from) {
+    std::vector<std::string_view> found;
+    size_t k = from + 1;
+    auto in_word = [](char c) { return symbol_bytes[static_cast<unsigned char>(c)]; };
+    auto in_keyword = [](char c) { return c != '/' && symbol_bytes[static_cast<unsigned char>(c)]; };
+    while (found.size() < 2 && k < script.size()) {
+      char c = script[k];
+      if (c == ';') {
+        while (k < script.size() && script[k] != '\n') ++k;
+      } else if (c == '(' || c == ')' || c == '"' || c == '|') {
+        break;
+      } else if (in_word(c) || (c == ':' && k + 1 < script.size() && in_keyword(script[k + 1]))) {
+        size_t begin = k++;
+        while (k < script.size() && (c == ':' ? in_keyword(script[k]) : in_word(script[k]))) ++k;
+        found.push_back(script.substr(begin, k - begin));
+      } else {
+        ++k;
+      }
+    }
+    return found;
+  };
+  size_t depth = 0;
+  size_t command_start = 0;
+  while (i < script.size()) {
+    char c = script[i];
+    if (depth == 0) {
+      bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ';';
+      if (c == '(') {
+        in_stretch = false;
+      } else if (!blank && !in_stretch) {
+        top.stretches.push_back({here, here});
+        in_stretch = true;
+      }
+    }
+    if (c == ';') {
+      while (i < script.size() && script[i] != '\n') step();
+    } else if (c == '"' || c == '|') {
+      // A literal runs to its closing delimiter: in the classic reader not
+      // one after a backslash, in the whole language not a doubled quote.
+      step();
+      for (;;) {
+        if (i >= script.size()) return top;  // not closed: no run succeeds
+        char d = script[i];
+        step();
+        if (d != c) continue;
+        if (c == '"' && !full && script[i - 2] == '\\') continue;
+        if (c == '"' && full && i < script.size() && script[i] == '"') {
+          step();
+          continue;
+        }
+        break;
+      }
+    } else {
+      if (c == '(' && depth++ == 0) command_start = i;
+      if (c == ')' && depth > 0 && --depth == 0) {
+        ++top.commands;
+        std::vector<std::string_view> w = words(command_start);
+        if (!w.empty() && (w[0] == "get-info" || (w[0] == "set-info" && (w.size() < 2 || w[1] != ":status")))) {
+          ++top.silent;
+        }
+      }
+      step();
+    }
+  }
+  return top;
+}
+
+// A run with status 0 wrote every command it read, and noted what it
+// skipped: each stretch between commands has a note in it.
+void check_nothing_vanished(std::string_view script, const settings& options, const outcome& terms) {
+  if (terms.status != 0 || options.create_core || options.unfold) return;
+  top_level top = top_level_of(script, options.full_syntax);
+  auto lines = static_cast<size_t>(std::count(terms.written.begin(), terms.written.end(), '\n'));
+  if (lines != top.commands - top.silent) {
+    finding("a run wrote other commands than it read", std::to_string(lines) + " lines for " +
+                                                           std::to_string(top.commands) + " commands, " +
+                                                           std::to_string(top.silent) + " of them silent");
+  }
+  std::vector<position> noted;
+  for (size_t at = terms.notes.find(" at line "); at != std::string::npos; at = terms.notes.find(" at line ", at + 1)) {
+    char* rest = nullptr;
+    position p{std::strtoull(terms.notes.c_str() + at + 9, &rest, 10), 0};
+    if (std::strncmp(rest, ", column ", 9) == 0) p.column = std::strtoull(rest + 9, nullptr, 10);
+    noted.push_back(p);
+  }
+  for (const auto& stretch : top.stretches) {
+    bool seen = std::any_of(noted.begin(), noted.end(), [&](position p) {
+      return at_or_after(p, stretch.first) && at_or_after(stretch.second, p);
+    });
+    if (!seen) {
+      finding("bytes between commands skipped without a note",
+              "line " + std::to_string(stretch.first.line) + ", column " + std::to_string(stretch.first.column));
+    }
   }
 }
 
@@ -367,12 +512,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check_terms(first.written, options, "standard output");
       for (const auto& [name, bytes] : first.files) check_terms(bytes, options, name.c_str());
     }
+    check_nothing_vanished(script, options, first);
     return 0;
   }
 
   settings in_terms = options;
   in_terms.format = notation::prolog;
   outcome terms = run_once(in_terms, script);
+  check_nothing_vanished(script, options, terms);
   if (terms.status != first.status || terms.message != first.message)
     finding("the notations end differently", std::to_string(first.status) + " " + first.message);
   if (terms.notes != first.notes) finding("the notations note other bytes");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "model/output.h"
 #include "model/settings.h"
@@ -34,6 +35,17 @@ inline std::string contents(int fd) {
   lseek(fd, 0, SEEK_SET);
   for (ssize_t n; (n = read(fd, block, sizeof block)) > 0;) text.append(block, static_cast<size_t>(n));
   return text;
+}
+
+// A regular expression that matches `line` as it stands, and its line feed,
+// and nothing else.
+inline std::string only_line(const std::string& line) {
+  std::string pattern = "^";
+  for (char c : line) {
+    if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern.append("\n$");
 }
 
 // One run of the reader over `input`, with its own state: nothing is shared
