@@ -19,10 +19,10 @@ if ! cmp -s "$work/out" "$work/expected"; then
   exit 1
 fi
 
-# scrambler-tree runs the program installed beside it.
+# scrambler-tree writes what the program writes.
 mkdir -p "$work/tree/src/sub"
 printf '(set-logic QF_LIA)(check-sat)' >"$work/tree/src/sub/a.smt2"
-if ! env -u SCRAMBLER PATH=/usr/bin:/bin "$prefix/bin/scrambler-tree" -j 1 "$work/tree/src" "$work/tree/dst" -seed 0 \
+if ! PATH=/usr/bin:/bin "$prefix/bin/scrambler-tree" -j 1 "$work/tree/src" "$work/tree/dst" -seed 0 \
      >"$work/tree/stdout" 2>&1 || ! cmp -s "$work/tree/dst/sub/a.pl" "$work/expected"; then
   echo "the installed scrambler-tree did not write the installed program's output:"
   cat "$work/tree/stdout"
