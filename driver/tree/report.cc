@@ -21,7 +21,7 @@ std::string progress_line(const tree_counts& c) {
   return line;
 }
 
-std::string summary_line(const tree_counts& c, const std::string& log) {
+std::string summary_line(const tree_counts& c, const std::string& seed, const std::string& log) {
   std::string line = "scrambler-tree: " + std::to_string(c.done + c.up_to_date) + " of " + std::to_string(c.found) +
                      " files done (" + std::to_string(c.up_to_date) + " up to date), " + std::to_string(c.refused) +
                      " refused";
@@ -33,11 +33,11 @@ std::string summary_line(const tree_counts& c, const std::string& log) {
   if (c.unsearched != 0) {
     line += ", " + counted(c.unsearched, "folder", "folders") + " not searched, so no stale output was looked for";
   }
-  return line + "; " + log;
+  return line + "; " + seed + "; " + log;
 }
 
-std::string log_text(std::vector<log_entry> source, std::vector<log_entry> outputs) {
-  std::string text;
+std::string log_text(const std::string& header, std::vector<log_entry> source, std::vector<log_entry> outputs) {
+  std::string text = header;
   for (std::vector<log_entry>* entries : {&source, &outputs}) {
     std::stable_sort(entries->begin(), entries->end(),
                      [](const log_entry& a, const log_entry& b) { return a.path < b.path; });

@@ -27,8 +27,8 @@ std::string progress_line(const tree_counts& counts);
 // The line at the end: "scrambler-tree: D of T files done (U up to date), R
 // refused", then what else there is to count (", N not run", ", S stale",
 // ", L links to folders not followed", ", F folders not searched, so no
-// stale output was looked for"), "; " and `log`.
-std::string summary_line(const tree_counts& counts, const std::string& log);
+// stale output was looked for"), "; " and `seed` and "; " and `log`.
+std::string summary_line(const tree_counts& counts, const std::string& seed, const std::string& log);
 
 // One line of the log: a path (as found, shell-quoted when written) and
 // what became of it.
@@ -37,10 +37,10 @@ struct log_entry {
   std::string what;
 };
 
-// The log's text: the entries of the source tree sorted by path (an entry
-// keeps its place among those of one path), then those of the output tree
-// (stale outputs), each "PATH: WHAT".
-std::string log_text(std::vector<log_entry> source, std::vector<log_entry> outputs);
+// The log's text: `header`, then the entries of the source tree sorted by
+// path (an entry keeps its place among those of one path), then those of
+// the output tree (stale outputs), each "PATH: WHAT".
+std::string log_text(const std::string& header, std::vector<log_entry> source, std::vector<log_entry> outputs);
 
 }  // namespace scrambler
 

@@ -25,6 +25,7 @@
 #include "driver/tree/plan.h"
 #include "driver/tree/pool.h"
 #include "driver/tree/quote.h"
+#include "driver/tree/record.h"
 #include "driver/tree/report.h"
 #include "driver/tree/walk.h"
 #include "driver/tree/worker.h"
@@ -34,6 +35,8 @@
 namespace scrambler {
 
 namespace {
+
+constexpr std::string_view record_name = "scrambler-tree.options";
 
 void say(int fd, const std::string& line) {
   std::string text = line + "\n";
@@ -86,15 +89,41 @@ std::string host_name() {
   return host;
 }
 
+// The text of the file `path`; nullopt with `error` set when it cannot be
+// read (ENOENT when there is none).
+std::optional<std::string> read_file(const std::string& path, int& error) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return std::nullopt;
+  }
+  std::string text = read_whole(fd);
+  ::close(fd);
+  return text;
+}
+
 // Writes `text` into `path` through the scratch file `scratch`, which takes
-// the name once complete. Returns 0 or the errno.
-int put_file(const std::string& scratch, const std::string& path, const std::string& text) {
+// the name once complete: only when there is no `path` yet (EEXIST
+// otherwise) unless `replace`. Returns 0 or the errno.
+int put_file(const std::string& scratch, const std::string& path, const std::string& text, bool replace) {
   int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   int error = 0;
   if (!write_text(fd, text)) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(scratch.c_str(), path.c_str()) != 0) error = errno;
+  if (error == 0) {
+    if (replace) {
+      if (::rename(scratch.c_str(), path.c_str()) != 0) error = errno;
+    } else if (::link(scratch.c_str(), path.c_str()) != 0) {
+      error = errno;
+      // A file system without hard links: the name is taken by renaming,
+      // which is not kept from replacing one that came meanwhile.
+      if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+        struct stat st;
+        error = ::stat(path.c_str(), &st) == 0 ? EEXIST : ::rename(scratch.c_str(), path.c_str()) == 0 ? 0 : errno;
+      }
+    }
+  }
   ::unlink(scratch.c_str());
   return error;
 }
@@ -215,12 +244,57 @@ int tree_main(int argc, char** argv) {
     }
   }
 
-  // One seed for every file: the one given, or the clock's in seconds,
-  // above 0 and within an int, as the program takes it.
+  // One seed and one set of options per library: the record says which,
+  // a run without -seed takes its seed, and other options are refused
+  // unless --force redoes everything with them.
+  std::string record_path = layout.in_destination(record_name);
   std::string write_failure;
-  if (!each.seed_given) {
-    each.seed_value = static_cast<int>(std::time(nullptr) % INT_MAX);
-    if (each.seed_value == 0) each.seed_value = 1;
+  options_record now;
+  const bool seed_given = each.seed_given;
+  for (int attempt = 0;; ++attempt) {
+    each.seed_given = seed_given;
+    std::optional<options_record> recorded;
+    if (dst_there) {
+      int error = 0;
+      std::optional<std::string> text = read_file(record_path, error);
+      if (text) {
+        recorded = read_record(*text);
+        if (!recorded && !options.force) {
+          refused_run(record_path + " holds no record of options; remove it, or give --force to redo every file");
+        }
+      } else if (error != ENOENT) {
+        refused_run("cannot read " + record_path + ": " + std::strerror(error));
+      }
+    }
+    if (!each.seed_given && recorded) {
+      each.seed_value = recorded->seed;
+      each.seed_given = !recorded->seed_from_clock;
+    } else if (!each.seed_given) {
+      // The clock in seconds, above 0 and within an int, as the program
+      // takes it.
+      each.seed_value = static_cast<int>(std::time(nullptr) % INT_MAX);
+      if (each.seed_value == 0) each.seed_value = 1;
+    }
+    now = record_of(each, options);
+    if (recorded && !options.force) {
+      if (std::string differ = record_difference(*recorded, now); !differ.empty()) {
+        std::string line = "the options differ from those recorded for the outputs in ";
+        line += dst_arg;
+        line += " (" + record_path + "): ";
+        line += differ;
+        line += "; give --force to redo every file with the new ones";
+        refused_run(line);
+      }
+    }
+    if (options.list || (recorded && *recorded == now)) break;
+    int error = put_file(layout.scratch("", 0, "options"), record_path, record_text(now), recorded.has_value());
+    if (error == EEXIST && attempt < 3) {
+      // Another shard recorded its options meanwhile: they are compared
+      // and taken as any record.
+      continue;
+    }
+    if (error != 0) write_failure = "cannot write " + record_path + ": " + std::strerror(error);
+    break;
   }
 
   // The output tree: what is there, for the outputs up to date and the
@@ -359,13 +433,17 @@ int tree_main(int argc, char** argv) {
   std::string stale_words = std::string(removing ? "stale, removed" : "stale") + ": no script under " +
                             shell_quoted(layout.source) + " has this output any more";
   for (const std::string& rel : stale) stale_entries.push_back({layout.in_destination(rel), stale_words});
+  std::string options_words;
+  for (const std::string& line : now.lines) options_words += "; " + line;
+  if (now.no_scramble) options_words.insert(0, "; -seed 0");
+  std::string header = "# scrambler-tree " SCRAMBLER_VERSION ": " + seed_words(now) + options_words + "\n";
   std::string log_name = options.shards == 0 ? std::string("scrambler-tree.log")
                                              : "scrambler-tree.shard-" + std::to_string(options.shard) + "-of-" +
                                                    std::to_string(options.shards) + ".log";
   std::string log_path = layout.in_destination(log_name);
-  std::string text = log_text(std::move(source_entries), std::move(stale_entries));
+  std::string text = log_text(header, std::move(source_entries), std::move(stale_entries));
   std::string log_words = "log: " + log_path;
-  if (int error = put_file(layout.scratch("", 0, "log"), log_path, text); error != 0) {
+  if (int error = put_file(layout.scratch("", 0, "log"), log_path, text, true); error != 0) {
     // The log goes to TMPDIR instead, so that nothing of it is lost.
     ::unlink(log_path.c_str());
     std::string why = log_path + " could not be written: " + std::strerror(error);
@@ -390,7 +468,7 @@ int tree_main(int argc, char** argv) {
   } else if (!write_failure.empty()) {
     say(STDERR_FILENO, "scrambler-tree: a write into DST_DIR failed, so the run stopped: " + write_failure);
   }
-  say(STDOUT_FILENO, summary_line(counts, on_one_line(log_words)));
+  say(STDOUT_FILENO, summary_line(counts, seed_words(now), on_one_line(log_words)));
   if (stopped_by != 0) stop_requests::end_by_it();
   bool all_done = counts.done + counts.up_to_date == counts.found;
   // Everything is written: the plan, large for a large tree, goes with the

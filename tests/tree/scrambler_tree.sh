@@ -96,7 +96,9 @@ stem() {
   rel=${rel%.gz} rel=${rel%.bz2} rel=${rel%.xz} rel=${rel%.zst}
   echo "${rel%.smt2}"
 }
+log_head() { echo "# scrambler-tree $version: seed $1${2:+; $2}"; }
 expected_log() {
+  log_head "$2" "${3:-}"
   printf '%s\n' \
     "src/bad/broken.smt2: exit 1: ERROR: syntax error at line 1, column 31: unexpected end of input" \
     "src/bad/corrupt.smt2.gz: gzip -dc exit 1: gzip: src/bad/corrupt.smt2.gz: not in gzip format"
@@ -117,7 +119,7 @@ run_tree() {
 listing() { (cd "$1" && find . -mindepth 1 -print0 | LC_ALL=C sort -z | tr '\n\0' '?\n'); }
 
 # What a run leaves in DST_DIR besides the outputs and their folders.
-own_files=(./scrambler-tree.log ./.scrambler-tree.lock)
+own_files=(./scrambler-tree.log ./.scrambler-tree.lock ./scrambler-tree.options)
 
 # Checks DST_DIR $1 of a run with extension $2 and scrambler options
 # $3...: every output byte, and that DST_DIR holds those outputs, their
@@ -144,14 +146,15 @@ check_outputs() {
 
 # Modification times of every file under $1 but the run's own, one a line.
 times_of() {
-  find "$1" -type f ! -name scrambler-tree.log ! -name .scrambler-tree.lock -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'
+  find "$1" -type f ! -name scrambler-tree.log ! -name .scrambler-tree.lock ! -name scrambler-tree.options \
+    -printf '%P %T@\0' | LC_ALL=C sort -z | tr '\n\0' '?\n'
 }
 
-# summary DONE UP_TO_DATE REFUSED NOT_RUN DST
+# summary DONE UP_TO_DATE REFUSED NOT_RUN DST SEED
 summary() {
   local not_run=''
   (($4 == 0)) || not_run=", $4 not run"
-  echo "scrambler-tree: $1 of $found files done ($2 up to date), $3 refused$not_run; log: $5/scrambler-tree.log"
+  echo "scrambler-tree: $1 of $found files done ($2 up to date), $3 refused$not_run; seed $6; log: $5/scrambler-tree.log"
 }
 
 # Scratch files of runs anywhere under $1 (the lock aside) and in TMPDIR.
@@ -171,7 +174,7 @@ case_outputs() {
   [[ $out == "$(summary 10 0 2 1 "$dst" 7)" ]] || fail "summary line: $out"
   [[ -z $err ]] || fail "standard error, not a terminal, got: $err"
   check_outputs "$dst" .pl -seed 7
-  [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log .pl)" ]] || fail "log: $(cat "$dst/scrambler-tree.log")"
+  [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log .pl 7)" ]] || fail "log: $(cat "$dst/scrambler-tree.log")"
 
   # Again: the outputs are up to date, their times stay; the refused
   # files are tried again.
@@ -222,7 +225,9 @@ case_formats() {
     [[ $out == "$(summary 10 0 2 1 "$dst" 7)" ]] || fail "summary with $format: $out"
     # shellcheck disable=SC2086
     check_outputs "$dst" "$ext" -seed 7 $format
-    [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log "$ext")" ]] || fail "log with $format"
+    local recorded=''
+    [[ $ext == .pl ]] || recorded='-format smt2'
+    [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log "$ext" 7 "$recorded")" ]] || fail "log with $format"
   done
 }
 
@@ -234,7 +239,7 @@ case_unfold() {
     [[ $pass == first ]] || force=(--force)
     run_tree "${force[@]}" --unfold src "$dst" -seed 7 -format smt2
     [[ $out == "$(summary 9 0 2 2 "$dst" 7)" ]] || fail "summary with --unfold ($pass): $out"
-    [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log '')" ]] ||
+    [[ $(cat "$dst/scrambler-tree.log") == "$(expected_log '' 7 '-format smt2; --unfold')" ]] ||
       fail "log with --unfold: $(cat "$dst/scrambler-tree.log")"
     for rel in "${good[@]}"; do
       [[ $rel != nested.smt2 ]] || continue
@@ -250,6 +255,47 @@ case_unfold() {
   [[ -z $(scratch_left "$dst") ]] || fail "left in $dst: $(scratch_left "$dst")"
 }
 
+# One seed per library: without -seed the clock's is taken, named and
+# recorded, and every later run takes it; other options are refused
+# unless --force redoes every file with them.
+case_record() {
+  local dst=dst-record seed before
+  run_tree -j 2 src "$dst"
+  seed=$(sed -n 's/^seed \([0-9]*\) (from the clock)$/\1/p' "$dst/scrambler-tree.options")
+  [[ -n $seed ]] || fail "no clock seed recorded: $(cat "$dst/scrambler-tree.options")"
+  [[ $out == "$(summary 10 0 2 1 "$dst" "$seed (from the clock)")" ]] || fail "summary without -seed: $out"
+  [[ $(head -1 "$dst/scrambler-tree.log") == "$(log_head "$seed (from the clock)")" ]] ||
+    fail "the log does not name the seed: $(head -1 "$dst/scrambler-tree.log")"
+  sleep 1.1 # the clock's next second, another seed
+  touch src/top.smt2
+  run_tree src "$dst"
+  [[ $out == "$(summary 10 9 2 1 "$dst" "$seed (from the clock)")" ]] || fail "rerun without -seed: $out"
+  check_outputs "$dst" .pl -seed "$seed"
+  # The seed given is the same seed.
+  run_tree src "$dst" -seed "$seed"
+  ((status == 1)) || fail "a rerun with -seed $seed: status $status, $err"
+  before=$(listing "$dst")
+  local cases=(
+    "-seed 8|given -seed 8, recorded -seed $seed"
+    "-sort|given -sort, which the record does not have"
+    "--unfold|given --unfold, which the record does not have"
+  )
+  local entry args
+  for entry in "${cases[@]}"; do
+    read -ra args <<<"${entry%%|*}"
+    if [[ ${args[0]} == --* ]]; then run_tree "${args[@]}" src "$dst"; else run_tree src "$dst" "${args[@]}"; fi
+    local want="scrambler-tree: the options differ from those recorded for the outputs in $dst ($dst/scrambler-tree.options): ${entry#*|}; give --force to redo every file with the new ones"
+    if ((status != 2)) || [[ -n $out || $err != "$want" ]]; then
+      fail "${entry%%|*} over a record of seed $seed: status $status, '$out', '$err'"
+    fi
+  done
+  [[ $(listing "$dst") == "$before" ]] || fail "a refused run wrote into $dst"
+  run_tree --force src "$dst" -seed 8 -sort
+  [[ $out == "$(summary 10 0 2 1 "$dst" 8)" ]] || fail "--force with other options: $out"
+  check_outputs "$dst" .pl -seed 8 -sort
+  grep -qx -- -sort "$dst/scrambler-tree.options" || fail "--force did not record the new options"
+}
+
 # A progress line, redrawn with carriage returns, when standard error is a
 # terminal (script gives the run one), cleared before the summary.
 case_progress() {
@@ -263,17 +309,17 @@ case_progress() {
   grep -qaF "$(summary 10 0 2 1 dst-tty 7)" tty.out || fail "no summary line on a terminal"
 }
 
-# A tree where every file is done: status 0, an empty log; the
+# A tree where every file is done: status 0, a log of its header alone; the
 # scratch folder TMPDIR need not be usable, as nothing goes there.
 case_clean() {
   mkdir -p clean/sub
   cp src/top.smt2 clean/sub/
   status=0
   TMPDIR=$work/nowhere "$tree" clean dst-clean -seed 7 >stdout 2>stderr || status=$?
-  if ((status != 0)) || [[ $(cat stdout) != "scrambler-tree: 1 of 1 files done (0 up to date), 0 refused; log: dst-clean/scrambler-tree.log" ]]; then
+  if ((status != 0)) || [[ $(cat stdout) != "scrambler-tree: 1 of 1 files done (0 up to date), 0 refused; seed 7; log: dst-clean/scrambler-tree.log" ]]; then
     fail "a tree without refusals: status $status, $(cat stdout stderr)"
   fi
-  [[ ! -s dst-clean/scrambler-tree.log ]] || fail "the log of a clean tree: $(cat dst-clean/scrambler-tree.log)"
+  [[ $(cat dst-clean/scrambler-tree.log) == "$(log_head 7)" ]] || fail "the log of a clean tree: $(cat dst-clean/scrambler-tree.log)"
 }
 
 # Links that loop or lead nowhere are files not run, logged; the rest of
@@ -295,6 +341,7 @@ case_links() {
   local not_followed="not followed: it is a symbolic link to a folder (--follow-links follows it)"
   local want_log
   want_log=$(
+    log_head 7
     printf '%s\n' "links/dangling.smt2: not run: it is a symbolic link to nothing: nowhere.smt2" \
       "links/folder-link.smt2: $not_followed" \
       "links/scripts/up: $not_followed" \
@@ -306,13 +353,13 @@ case_links() {
   if ((status != 1)) || [[ -n $err || $(cat dst-links/scrambler-tree.log) != "$want_log" ]]; then
     fail "links: status $status, stderr '$err', log: $(cat dst-links/scrambler-tree.log)"
   fi
-  [[ $out == "scrambler-tree: 3 of 7 files done (0 up to date), 0 refused, 4 not run, 3 links to folders not followed; log: dst-links/scrambler-tree.log" ]] ||
+  [[ $out == "scrambler-tree: 3 of 7 files done (0 up to date), 0 refused, 4 not run, 3 links to folders not followed; seed 7; log: dst-links/scrambler-tree.log" ]] ||
     fail "links: summary line: $out"
   if ! cmp -s dst-links/sub/real.pl dst-links/sub/alias.pl || [[ ! -s dst-links/sub/real.pl ]]; then
     fail "links: the files were not done"
   fi
   run_tree --follow-links links dst-followed -seed 7
-  [[ $out == "scrambler-tree: 4 of 8 files done (0 up to date), 0 refused, 4 not run, 2 links to folders not followed; log: dst-followed/scrambler-tree.log" ]] ||
+  [[ $out == "scrambler-tree: 4 of 8 files done (0 up to date), 0 refused, 4 not run, 2 links to folders not followed; seed 7; log: dst-followed/scrambler-tree.log" ]] ||
     fail "--follow-links: summary line: $out"
   local loop="not followed: it leads to a folder above it, which would loop"
   grep -qxF "links/scripts/up: $loop" dst-followed/scrambler-tree.log &&
@@ -333,7 +380,7 @@ case_blocked() {
   run_tree blocked dst-blocked -seed 7
   local log want
   log=$(cat dst-blocked/scrambler-tree.log)
-  want=$(printf '%s\n' \
+  want=$(printf '%s\n' "$(log_head 7)" \
     "blocked/in/a.smt2: not run: cannot make the folder dst-blocked/in: a file of that name is in the way" \
     "blocked/in/b.smt2.gz: not run: cannot make the folder dst-blocked/in: a file of that name is in the way")
   if ((status != 1)) || [[ $log != "$want" || ! -s dst-blocked/ok/c.pl || $(cat dst-blocked/in) != 'not a folder' ]]; then
@@ -390,7 +437,7 @@ case_unsearched() {
   status=0
   "${as[@]}" "$tree" closed dst-closed -seed 7 >stdout 2>stderr || status=$?
   chmod 755 closed/shut
-  local want="scrambler-tree: 1 of 1 files done (0 up to date), 0 refused, 1 folder not searched, so no stale output was looked for; log: dst-closed/scrambler-tree.log"
+  local want="scrambler-tree: 1 of 1 files done (0 up to date), 0 refused, 1 folder not searched, so no stale output was looked for; seed 7; log: dst-closed/scrambler-tree.log"
   if ((status != 1)) || [[ $(cat stdout) != "$want" ]] ||
     ! grep -qxF "closed/shut: not searched: Permission denied" dst-closed/scrambler-tree.log; then
     fail "a folder not searched: status $status, $(cat stdout stderr), log: $(cat dst-closed/scrambler-tree.log)"
@@ -421,6 +468,8 @@ case_list() {
   [[ $status == 0 && $out == sub/dangling.smt2 ]] || fail "--list after a run: status $status, '$out'"
   run_tree --list --force listed dst-listed -seed 7
   [[ $(wc -l <stdout) == 5 ]] || fail "--list --force: '$out'"
+  run_tree --list listed dst-listed -seed 9
+  ((status == 2)) || fail "--list with other options than those recorded: status $status"
 }
 
 # Outputs whose script is gone are stale, and --delete-stale removes them.
@@ -432,13 +481,13 @@ case_stale() {
   run_tree staling dst-stale -seed 7
   rm staling/sub/b.smt2
   run_tree staling dst-stale -seed 7
-  if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (1 up to date), 0 refused, 1 stale; log: dst-stale/scrambler-tree.log" ]] ||
-    [[ $(cat dst-stale/scrambler-tree.log) != "dst-stale/sub/b.pl: stale: no script under staling has this output any more" ]] ||
+  if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (1 up to date), 0 refused, 1 stale; seed 7; log: dst-stale/scrambler-tree.log" ]] ||
+    [[ $(cat dst-stale/scrambler-tree.log) != "$(log_head 7)"$'\n'"dst-stale/sub/b.pl: stale: no script under staling has this output any more" ]] ||
     [[ ! -e dst-stale/sub/b.pl ]]; then
     fail "a stale output: status $status, '$out', log: $(cat dst-stale/scrambler-tree.log)"
   fi
   run_tree --delete-stale staling dst-stale -seed 7
-  if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); log: "* || -e dst-stale/sub ]]; then
+  if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); seed 7; log: "* || -e dst-stale/sub ]]; then
     fail "--delete-stale: status $status, '$out', $(listing dst-stale)"
   fi
 }
@@ -508,7 +557,7 @@ case_crash() {
   status=0
   PATH=$work/bin-crash:$PATH "$tree" -j 1 crash dst-crash -seed 7 >stdout 2>stderr || status=$?
   if ((status != 1)) || [[ -s stderr ]] ||
-    [[ $(cat stdout) != "scrambler-tree: 5 of 6 files done (0 up to date), 0 refused, 1 not run; log: dst-crash/scrambler-tree.log" ]] ||
+    [[ $(cat stdout) != "scrambler-tree: 5 of 6 files done (0 up to date), 0 refused, 1 not run; seed 7; log: dst-crash/scrambler-tree.log" ]] ||
     [[ $(tail -1 dst-crash/scrambler-tree.log) != "crash/a/3x.smt2.gz: not run: the worker running it was killed by signal 9 (Killed)" ]]; then
     fail "a worker killed: status $status, $(cat stdout stderr), log: $(cat dst-crash/scrambler-tree.log)"
   fi
@@ -548,7 +597,7 @@ case_kill() {
       ((status == 143)) || fail "a run stopped by SIGTERM ends with status $status, not 143"
       # The compressed scripts cost more, so they go first, and hold every
       # worker.
-      [[ $(cat stdout) == "scrambler-tree: 0 of 12 files done (0 up to date), 0 refused, 12 not run; log: $dst/scrambler-tree.log" ]] ||
+      [[ $(cat stdout) == "scrambler-tree: 0 of 12 files done (0 up to date), 0 refused, 12 not run; seed 7; log: $dst/scrambler-tree.log" ]] ||
         fail "the summary after SIGTERM: $(cat stdout)"
       [[ $(cat stderr) == "scrambler-tree: the run was stopped by SIGTERM" ]] || fail "stderr after SIGTERM: $(cat stderr)"
       [[ $(grep -c ': not run: the run was stopped by SIGTERM$' "$dst/scrambler-tree.log") == 12 ]] ||
@@ -574,7 +623,7 @@ case_kill() {
       [[ -n $(find "$dst" -name '.scrambler-tree.*.tmp') ]] || fail "a run killed outright left no scratch folder to remove"
       for ((i = 0; i < 250 && $(pgrep -c -f "scrambler-tree -j 3 --unfold slow $dst" || true) > 0; i++)); do sleep 0.02; done
       run_tree --unfold slow "$dst" -seed 7
-      [[ $out == "scrambler-tree: 12 of 12 files done (0 up to date), 0 refused; log: $dst/scrambler-tree.log" ]] ||
+      [[ $out == "scrambler-tree: 12 of 12 files done (0 up to date), 0 refused; seed 7; log: $dst/scrambler-tree.log" ]] ||
         fail "the run after a kill: $out $err"
       [[ -z $(scratch_left "$dst") ]] || fail "the run after a kill left: $(scratch_left "$dst")"
     fi
@@ -589,7 +638,7 @@ case_inside() {
   local pass
   for pass in 1 2; do
     run_tree --force inner/ inner/out -seed 7 -format smt2
-    if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to date), 0 refused; log: inner/out/scrambler-tree.log" ]]; then
+    if ((status != 0)) || [[ $out != "scrambler-tree: 1 of 1 files done (0 up to date), 0 refused; seed 7; log: inner/out/scrambler-tree.log" ]]; then
       fail "DST_DIR inside SRC_DIR, run $pass: status $status, $out"
     fi
   done
@@ -598,27 +647,29 @@ case_inside() {
   [[ ! -e inner/out/out ]] || fail "DST_DIR inside SRC_DIR was searched"
 }
 
-# Four shards run side by side write the bytes of one run, and a shard run
-# again finishes its part.
+# Four shards run side by side write the bytes of one run, with one seed
+# they share through the record, and a shard run again finishes its part.
 case_shards() {
-  local k pids=()
+  local k pids=() seed
   for k in 1 2 3 4; do
-    "$tree" --shard "$k/4" -j 2 src dst-shards -seed 5 -format smt2 >"shard-$k.out" 2>&1 &
+    "$tree" --shard "$k/4" -j 2 src dst-shards -format smt2 >"shard-$k.out" 2>&1 &
     pids+=($!)
   done
   for k in "${pids[@]}"; do wait "$k" || true; done
-  run_tree src dst-whole -seed 5 -format smt2
-  diff -r -x '*.log' -x '.scrambler-tree*' dst-shards dst-whole >/dev/null ||
+  seed=$(sed -n 's/^seed \([0-9]*\) (from the clock)$/\1/p' dst-shards/scrambler-tree.options)
+  [[ $(cat shard-*.out | grep -c "; seed $seed (from the clock); log: dst-shards/scrambler-tree.shard-[1-4]-of-4.log$") == 4 ]] ||
+    fail "the shards did not share one seed ($seed): $(cat shard-*.out)"
+  run_tree src dst-whole -seed "$seed" -format smt2
+  diff -r -x '*.log' -x '.scrambler-tree*' -x 'scrambler-tree.options' dst-shards dst-whole >/dev/null ||
     fail "four shards wrote other bytes than one run: $(diff -r -x '*.log' -x '.scrambler-tree*' dst-shards dst-whole | head -5)"
   local total=0 n
   for k in 1 2 3 4; do
-    [[ $(cat "shard-$k.out") == *"; log: dst-shards/scrambler-tree.shard-$k-of-4.log" ]] || fail "shard $k: $(cat "shard-$k.out")"
     n=$(sed -n 's/^scrambler-tree: [0-9]* of \([0-9]*\) files.*/\1/p' "shard-$k.out")
     total=$((total + n))
   done
   ((total == found)) || fail "the shards counted $total files, not $found"
   rm -f dst-shards/top.smt2
-  run_tree --shard "$(for k in 1 2 3 4; do "$tree" --list --shard "$k/4" src dst-shards | grep -qx top.smt2 && echo "$k"; done)/4" src dst-shards -seed 5 -format smt2
+  run_tree --shard "$(for k in 1 2 3 4; do "$tree" --list --shard "$k/4" src dst-shards -format smt2 | grep -qx top.smt2 && echo "$k"; done)/4" src dst-shards -format smt2
   cmp -s dst-shards/top.smt2 dst-whole/top.smt2 || fail "a shard run again did not finish its part: $out"
 }
 
@@ -725,7 +776,7 @@ EOF
   fi
   local written
   written=$(cat full.written)
-  local want_out="scrambler-tree: $written of 60 files done (0 up to date), 0 refused, $((60 - written)) not run; log: $mnt/dst/scrambler-tree.log"
+  local want_out="scrambler-tree: $written of 60 files done (0 up to date), 0 refused, $((60 - written)) not run; seed 7; log: $mnt/dst/scrambler-tree.log"
   if [[ $(cat full.status) != 1 || $(cat full.out) != "$want_out" ]] || ((written == 0 || written == 60)); then
     fail "a full DST_DIR: status $(cat full.status), $(cat full.out)"
   fi
@@ -733,7 +784,7 @@ EOF
     fail "a full DST_DIR: standard error: $(cat full.err)"
   [[ $(grep -c ': not written: .*No space left on device$' full.log) -ge 1 ]] ||
     fail "a full DST_DIR: no file logged as not written: $(head -5 full.log)"
-  [[ $(wc -l <full.log) == $((60 - written)) ]] || fail "a full DST_DIR: the log does not list every file not done"
+  [[ $(($(wc -l <full.log) - 1)) == $((60 - written)) ]] || fail "a full DST_DIR: the log does not list every file not done"
   [[ ! -s full.left ]] || fail "a full DST_DIR: left $(cat full.left)"
   local fallback
   fallback=$(sed -n 's/.*; log: \([^ ]*\) (.*could not be written: No space left on device)$/\1/p' nolog.out)
@@ -747,7 +798,7 @@ EOF
 
 # ----------------------------------------------------------------- run --
 
-all_cases=(outputs formats unfold progress clean links blocked endings unsearched list stale lock leftovers
+all_cases=(outputs formats unfold record progress clean links blocked endings unsearched list stale lock leftovers
   crash kill inside shards usage full)
 ((${#wanted[@]})) || wanted=("${all_cases[@]}")
 for case in "${wanted[@]}"; do
