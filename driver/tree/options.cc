@@ -34,7 +34,9 @@ struct valued {
   std::string_view name;
   std::string_view value_name;
 };
-constexpr valued valued_options[] = {{"-j", "a number"}, {"--jobs", "a number"}, {"--shard", "K/N"}};
+constexpr valued valued_options[] = {{"-j", "a number"},          {"--jobs", "a number"},
+                                     {"--shard", "K/N"},          {"--core-dir", "a folder"},
+                                     {"--core-ext", "an ending"}, {"--core-missing", "keep or skip"}};
 
 // Applies own option `name` with `value`; returns the usage error or "".
 std::string apply_value(std::string_view name, const std::string& value, tree_options& options) {
@@ -42,7 +44,7 @@ std::string apply_value(std::string_view name, const std::string& value, tree_op
     std::optional<uint32_t> n = read_positive(value, 999999);
     if (!n) return "-j wants a number of jobs from 1 up, not: " + value;
     options.jobs = static_cast<int>(*n);
-  } else {  // --shard
+  } else if (name == "--shard") {
     size_t slash = value.find('/');
     std::optional<uint32_t> k;
     std::optional<uint32_t> n;
@@ -53,6 +55,17 @@ std::string apply_value(std::string_view name, const std::string& value, tree_op
     if (!k || !n || *k > *n) return "--shard wants K/N, the K-th of N parts (1 <= K <= N), not: " + value;
     options.shard = *k;
     options.shards = *n;
+  } else if (name == "--core-dir") {
+    if (value.empty()) return "--core-dir wants a folder, not an empty argument";
+    options.core_dir = value;
+  } else if (name == "--core-ext") {
+    if (value.empty() || value.find('/') != std::string::npos || value.find('\0') != std::string::npos) {
+      return "--core-ext wants the ending of a file name, such as .core, not: " + value;
+    }
+    options.core_ext = value;
+  } else {  // --core-missing
+    if (value != "keep" && value != "skip") return "--core-missing wants keep or skip, not: " + value;
+    options.core_missing_keep = value == "keep";
   }
   return {};
 }
@@ -130,6 +143,8 @@ std::string parse_tree_options(const std::vector<std::string>& args, tree_option
   options.source = folders[0];
   options.destination = folders[1];
   if (options.list && options.delete_stale) return "--list writes nothing: give --list or --delete-stale, not both";
+  bool core_options = options.core_ext != ".core" || options.core_missing_keep;
+  if (core_options && options.core_dir.empty()) return "--core-ext and --core-missing need --core-dir";
   return {};
 }
 
@@ -144,11 +159,14 @@ std::string refused_scrambler_option(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "-unfold") return "-unfold takes no pattern here: give --unfold, the query files go into DST_DIR";
-    if (arg == "-core") return "-core would cut every script by one names file";
+    if (arg == "-core") {
+      return "-core would cut every script by one names file: give --core-dir CORES, a folder of one names file "
+             "per script (CORES/PATH/NAME.core)";
+    }
     if (arg == "-symbol_map") return "-symbol_map would give every script one map file";
     if (arg == "-batch") return "-batch is not for a tree run, which gives each script a run of its own";
-    static constexpr std::string_view own[] = {"--force",        "--unfold", "--list", "--delete-stale",
-                                               "--follow-links", "--jobs",   "--shard"};
+    static constexpr std::string_view own[] = {"--force", "--unfold", "--list",     "--delete-stale", "--follow-links",
+                                               "--jobs",  "--shard",  "--core-dir", "--core-ext",     "--core-missing"};
     for (std::string_view o : own) {
       if (arg == o || (arg.starts_with(o) && arg.size() > o.size() && arg[o.size()] == '=')) {
         return std::string(arg) + " is an option of scrambler-tree: give it before the scrambler options";
@@ -237,6 +255,11 @@ std::string tree_usage() {
          "  --force               redo every file, also those up to date, with the options\n"
          "                        given, which DST_DIR/scrambler-tree.options then records\n"
          "  --unfold              one folder of query files per script (scrambler -unfold)\n"
+         "  --core-dir CORES      cut each script by its own unsat core, the names file\n"
+         "                        CORES/PATH/NAME.core of SRC_DIR/PATH/NAME.smt2\n"
+         "  --core-ext EXT        the ending of those names files (default .core)\n"
+         "  --core-missing keep   write a script without a names file uncut (the default,\n"
+         "                        skip, logs it as no core and writes nothing)\n"
          "  --shard K/N           take only the K-th of N parts of the tree (by a hash of\n"
          "                        each path), so that N runs side by side split it\n"
          "  --follow-links        follow symbolic links to folders (a loop is logged)\n"

@@ -23,8 +23,11 @@ struct tree_options {
   bool delete_stale = false;
   bool unfold = false;
   bool follow_links = false;
-  uint32_t shard = 0;   // K of --shard K/N, 1-based; 0 for the whole tree
-  uint32_t shards = 0;  // N
+  uint32_t shard = 0;    // K of --shard K/N, 1-based; 0 for the whole tree
+  uint32_t shards = 0;   // N
+  std::string core_dir;  // --core-dir, empty for none
+  std::string core_ext = ".core";
+  bool core_missing_keep = false;
   bool help = false;
   bool version = false;
 };

@@ -39,8 +39,13 @@ TEST(TreeOptions, OwnOptionsStandAroundTheFoldersAndTheRestIsTheProgramsOwn) {
     EXPECT_EQ(o.shards, c.shards);
   }
   tree_options o;
-  ASSERT_EQ(parse_tree_options({"--unfold", "--follow-links", "--delete-stale", "s", "d"}, o), "");
-  EXPECT_TRUE(o.unfold && o.follow_links && o.delete_stale);
+  ASSERT_EQ(parse_tree_options({"--unfold", "--follow-links", "--delete-stale", "--core-dir", "c", "--core-ext=.txt",
+                                "--core-missing", "keep", "s", "d"},
+                               o),
+            "");
+  EXPECT_TRUE(o.unfold && o.follow_links && o.delete_stale && o.core_missing_keep);
+  EXPECT_EQ(o.core_dir, "c");
+  EXPECT_EQ(o.core_ext, ".txt");
 }
 
 TEST(TreeOptions, UsageErrorsSayWhatIsWrong) {
@@ -57,6 +62,9 @@ TEST(TreeOptions, UsageErrorsSayWhatIsWrong) {
       {{"--shard", "0/4", "src", "dst"}, "--shard wants K/N, the K-th of N parts (1 <= K <= N), not: 0/4"},
       {{"--shard", "5/4", "src", "dst"}, "--shard wants K/N, the K-th of N parts (1 <= K <= N), not: 5/4"},
       {{"--shard", "2", "src", "dst"}, "--shard wants K/N, the K-th of N parts (1 <= K <= N), not: 2"},
+      {{"--core-missing", "drop", "src", "dst"}, "--core-missing wants keep or skip, not: drop"},
+      {{"--core-ext", "a/b", "src", "dst"}, "--core-ext wants the ending of a file name, such as .core, not: a/b"},
+      {{"--core-ext", ".txt", "src", "dst"}, "--core-ext and --core-missing need --core-dir"},
       {{"--list", "--delete-stale", "src", "dst"}, "--list writes nothing: give --list or --delete-stale, not both"},
   };
   for (const auto& c : cases) {
@@ -74,7 +82,7 @@ TEST(TreeOptions, TheProgramsOptionsAreReadAsItReadsThemAndWhatATreeGivesItselfI
       {{"-seed", "x"}, "scrambler refuses the options -seed x: Invalid value for -seed: x"},
       {{"-format", "json"}, "scrambler refuses the options -format json: Invalid value for -format: json"},
       {{"-unfold", "q"}, "-unfold takes no pattern here: give --unfold"},
-      {{"-core", "core.txt"}, "-core would cut every script by one names file"},
+      {{"-core", "core.txt"}, "-core would cut every script by one names file: give --core-dir CORES"},
       {{"-seed", "1", "-symbol_map", "m"}, "-symbol_map would give every script one map file"},
       {{"-batch", "-"}, "-batch is not for a tree run"},
       {{"-help"}, "-help is no option of a run"},
@@ -99,8 +107,9 @@ TEST(TreeOptions, TheProgramsOptionsAreReadAsItReadsThemAndWhatATreeGivesItselfI
 
 TEST(TreeOptions, TheHelpNamesEveryOption) {
   std::string help = tree_usage();
-  for (const char* option : {"-j N", "--jobs N", "--force", "--unfold", "--shard K/N", "--follow-links", "--list", "-0",
-                             "--delete-stale", "--version", "--help"}) {
+  for (const char* option :
+       {"-j N", "--jobs N", "--force", "--unfold", "--core-dir", "--core-ext", "--core-missing", "--shard K/N",
+        "--follow-links", "--list", "-0", "--delete-stale", "--version", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

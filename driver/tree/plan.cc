@@ -94,7 +94,8 @@ struct text_hash {
 }  // namespace
 
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
-                    const plan_options& options) {
+                    const plan_options& options,
+                    const std::function<std::optional<int64_t>(std::string_view stem)>& core_time) {
   std::vector<uint32_t> order(found.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return found[a].rel < found[b].rel; });
@@ -154,12 +155,23 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
   for (uint32_t i = 0; i < plan.files.size(); ++i) {
     tree_file& f = plan.files[i];
     if (f.state != file_state::queued) continue;
+    std::optional<int64_t> core;
+    if (!layout.cores.empty()) {
+      core = core_time(f.stem());
+      if (core) {
+        f.cut = true;
+      } else if (!options.core_missing_keep) {
+        f.state = file_state::not_run;
+        f.why = "no core: there is no names file " + layout.core(f.stem());
+        continue;
+      }
+    }
     if (!options.force && (!present.files.empty() || !present.folders.empty())) {
       out.assign(f.stem());
       out += layout.ext;
       const auto& outputs = layout.unfold ? present.folders : present.files;
       auto at = outputs.find(out);
-      if (at != outputs.end() && at->second > f.mtime) {
+      if (at != outputs.end() && at->second > f.mtime && (!core || at->second > *core)) {
         f.state = file_state::up_to_date;
         continue;
       }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ namespace scrambler {
 struct tree_layout {
   std::string source;
   std::string destination;
+  std::string cores;  // --core-dir, empty for none
+  std::string core_ext = ".core";
   std::string ext = ".pl";  // of an output file; "" for a folder of query files (--unfold)
   bool unfold = false;
   std::string host;
@@ -32,6 +35,7 @@ struct tree_layout {
   // as a path under DST_DIR and as a path to open.
   std::string output_rel(std::string_view stem) const { return std::string(stem) + ext; }
   std::string in_destination(std::string_view rel) const { return under(destination, rel); }
+  std::string core(std::string_view stem) const { return under(cores, std::string(stem) + core_ext); }
   // The scratch name of kind `kind` ("out", "old") of the file numbered
   // `serial` in this run, beside its output: .scrambler-tree.PID.SERIAL.KIND.HOST.tmp.
   std::string scratch(std::string_view stem, uint64_t serial, std::string_view kind) const;
@@ -67,6 +71,7 @@ struct tree_file {
   compression kind = compression::none;
   uint64_t size = 0;
   int64_t mtime = 0;
+  bool cut = false;  // cut by its names file in CORES
   file_state state = file_state::queued;
   std::string why;    // the log line after "PATH: "
   std::string notes;  // notes of its run, each line ended by a line feed
@@ -90,16 +95,19 @@ struct plan_options {
   bool force = false;
   uint32_t shard = 0;
   uint32_t shards = 0;
+  bool core_missing_keep = false;
   int jobs = 1;
 };
 
 // Plans a run of the scripts `found` (taken over) into an output tree that
 // holds `present`: the first script in byte order keeps an output name two
 // share, an output that would be a folder of the tree is no output, and a
-// file is up to date when its output is newer than the script, unless
-// `force`.
+// file is up to date when its output (and names file) is newer than the
+// script, unless `force`. `core_time` gives the modification time
+// of a stem's names file, or nullopt when there is none.
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
-                    const plan_options& options);
+                    const plan_options& options,
+                    const std::function<std::optional<int64_t>(std::string_view stem)>& core_time);
 
 // The outputs in `present` of the kind the run writes (files with its
 // ending, folders of query files with --unfold) that no script of the

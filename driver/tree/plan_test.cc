@@ -21,7 +21,7 @@ found_script script(const std::string& rel, uint64_t size = 100, int64_t mtime =
 
 tree_plan plan_of(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
                   plan_options options = {}) {
-  return make_plan(std::move(found), present, layout, options);
+  return make_plan(std::move(found), present, layout, options, [](std::string_view) { return std::nullopt; });
 }
 
 TEST(TreePlan, FirstInByteOrderKeepsAnOutputAndNoOutputIsAFolderOfTheTree) {

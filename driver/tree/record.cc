@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "driver/tree/quote.h"
 #include "model/fail.h"
 
 namespace scrambler {
 
-options_record record_of(const settings& each, const tree_options& options) {
+options_record record_of(const settings& each, const tree_options& options, const std::string& core_dir) {
   options_record r;
   r.seed = each.seed_value;
   r.seed_from_clock = !each.seed_given;
@@ -24,6 +25,11 @@ options_record record_of(const settings& each, const tree_options& options) {
   if (each.full_syntax) r.lines.emplace_back("-full_syntax true");
   if (each.scramble_symbols) r.lines.emplace_back("-scramble_symbols true");
   if (options.unfold) r.lines.emplace_back("--unfold");
+  if (!options.core_dir.empty()) {
+    r.lines.push_back("--core-dir " + shell_quoted(core_dir));
+    if (options.core_ext != ".core") r.lines.push_back("--core-ext " + shell_quoted(options.core_ext));
+    if (options.core_missing_keep) r.lines.emplace_back("--core-missing keep");
+  }
   return r;
 }
 

@@ -24,8 +24,9 @@ struct options_record {
 };
 
 // The record of a run with `each` (its seed settled) and the tree's own
-// options that change what is written.
-options_record record_of(const settings& each, const tree_options& options);
+// options that change what is written; `core_dir` is --core-dir made
+// absolute.
+options_record record_of(const settings& each, const tree_options& options, const std::string& core_dir);
 
 // The file's text, and back; nullopt for a text that is no record.
 std::string record_text(const options_record& record);

@@ -195,9 +195,17 @@ int tree_main(int argc, char** argv) {
   if (dst_there && inside(src_real, real_path(dst_arg))) {
     usage_error("DST_DIR must not be SRC_DIR nor hold it: " + dst_arg);
   }
+  std::string cores_real;
+  if (!options.core_dir.empty()) {
+    if (::stat(options.core_dir.c_str(), &st) != 0) usage_error("no such CORES folder: " + options.core_dir);
+    if (!S_ISDIR(st.st_mode)) usage_error("--core-dir is not a folder: " + options.core_dir);
+    cores_real = real_path(options.core_dir);
+  }
   tree_layout layout;
   layout.source = without_trailing_slashes(src_arg);
   layout.destination = without_trailing_slashes(dst_arg);
+  layout.cores = options.core_dir.empty() ? std::string() : without_trailing_slashes(options.core_dir);
+  layout.core_ext = options.core_ext;
   layout.unfold = options.unfold;
   layout.ext = options.unfold ? "" : each.format == notation::smt2 ? ".smt2" : ".pl";
   layout.host = host_name();
@@ -275,7 +283,7 @@ int tree_main(int argc, char** argv) {
       each.seed_value = static_cast<int>(std::time(nullptr) % INT_MAX);
       if (each.seed_value == 0) each.seed_value = 1;
     }
-    now = record_of(each, options);
+    now = record_of(each, options, cores_real);
     if (recorded && !options.force) {
       if (std::string differ = record_difference(*recorded, now); !differ.empty()) {
         std::string line = "the options differ from those recorded for the outputs in ";
@@ -325,8 +333,18 @@ int tree_main(int argc, char** argv) {
   planning.force = options.force;
   planning.shard = options.shard;
   planning.shards = options.shards;
+  planning.core_missing_keep = options.core_missing_keep;
   planning.jobs = jobs;
-  tree_plan plan = make_plan(std::move(found.scripts), present, layout, planning);
+  tree_plan plan = make_plan(std::move(found.scripts), present, layout, planning,
+                             [&](std::string_view stem) -> std::optional<int64_t> {
+                               struct stat core;
+                               if (::stat(layout.core(stem).c_str(), &core) == 0) {
+                                 return static_cast<int64_t>(core.st_mtim.tv_sec) * 1000000000 + core.st_mtim.tv_nsec;
+                               }
+                               // Another reason it cannot be read is the run's to give.
+                               if (errno == ENOENT) return std::nullopt;
+                               return INT64_MAX;
+                             });
 
   if (options.list) {
     std::string listed;

@@ -163,6 +163,10 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
   std::string output = layout.in_destination(layout.output_rel(stem));
   std::string folder = layout.in_destination(folder_of(stem));
   settings each = *setup.each;
+  if (f.cut) {
+    each.create_core = true;
+    each.core_file = layout.core(stem);
+  }
   auto not_written = [&](const std::string& what, int error) {
     r.what = outcome::not_run;
     r.why = "not written: " + on_one_line(what) + ": " + std::strerror(error);

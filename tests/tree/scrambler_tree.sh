@@ -7,13 +7,15 @@
 # The tree has nested folders, a .gz, a .bz2 and an .xz script, names with
 # blanks, quotes, a line feed and a leading dash, a script the program
 # refuses, a file gzip refuses, two scripts with one output name, a script
-# whose --unfold folder would be a folder of the tree, and files that are
-# not scripts. Each case below runs the program on it (or on a few files of
-# its own where it needs them) and checks every output byte, that nothing
-# else is left in DST_DIR (no scratch file), the log, the summary line and
-# the exit status. The cases given run (all but the one needing a tmpfs
-# without any); a case whose tool is missing says so, and the script then
-# exits 77 (skipped) if no other case failed.
+# whose --unfold folder would be a folder of the tree, files that are not
+# scripts, and under tracks/ scripts for the solvers (named assertions,
+# incremental queries, datatypes). Each case below runs the program on it
+# (or on a few files of its own where it needs them) and checks every
+# output byte, that nothing else is left in DST_DIR (no scratch file), the
+# log, the summary line and the exit status. The cases given run (all but
+# those needing a tmpfs, z3 or cvc5 without any); a case whose tool is
+# missing says so, and the script then exits 77 (skipped) if no other case
+# failed.
 set -euo pipefail
 
 if (($# < 3)); then
@@ -76,6 +78,54 @@ printf '%s' "$script_b" >src/nested.smt2
 good=(top.smt2 nested/deeper/inc.smt2 nested/zipped.smt2.gz nested/b.smt2.bz2 x.smt2.xz
   "with blanks/a 'quoted' \"name\".smt2" $'new\nline.smt2' -dir/-dash.smt2 nested/twice.smt2 nested.smt2)
 found=13
+
+# The solvers' part of the tree: real scripts of the suite, one of them
+# compressed, and an incremental one with a core per unsat query.
+solver_scripts=$(dirname "$0")/../solver
+mkdir -p tracks/core tracks/inc tracks/model
+for name in named_unsat core_quoted_names core_nested_names core_bv; do
+  cp "$solver_scripts/scripts/$name.smt2" tracks/core/
+done
+gzip -9 tracks/core/core_bv.smt2
+cat >tracks/inc/queries.smt2 <<'EOF'
+(set-option :produce-unsat-cores true)
+(set-logic QF_LIA)
+(declare-fun x () Int)
+(declare-fun y () Int)
+(assert (! (> x 0) :named pos))
+(push 1)
+(assert (! (< x 0) :named neg))
+(assert (! (> y 3) :named spare))
+(check-sat)
+(get-unsat-core)
+(pop 1)
+(assert (! (< y 2) :named low))
+(check-sat)
+(get-unsat-core)
+(push 1)
+(assert (! (> y 5) :named high))
+(assert (! (= x 1) :named one))
+(check-sat)
+(get-unsat-core)
+(pop 1)
+EOF
+cp "$solver_scripts/full/testers.smt2" tracks/model/
+cat >tracks/model/sorts.smt2 <<'EOF'
+(set-logic ALL)
+(declare-datatypes ((List 0)) (((cons (head Int) (tail List)) (nil))))
+(declare-sort Item 0)
+(declare-fun |the list| () List)
+(declare-fun first () Item)
+(declare-fun second () Item)
+(declare-fun pick (Item) Int)
+(assert (is-cons |the list|))
+(assert (> (head |the list|) (pick first)))
+(assert (distinct first second))
+(assert (= (pick second) 4))
+(check-sat)
+(get-value ((is-nil (tail |the list|)) first))
+(get-model)
+EOF
 
 # A file is up to date when its output is newer than it; file systems keep
 # times in ticks of some milliseconds, so the scripts are let age a tick
@@ -690,8 +740,9 @@ case_usage() {
     "--shard wants K/N|--shard 3 src dst-usage"
     "unknown option: --quick|--quick src dst-usage"
     "-unfold takes no pattern here|src dst-usage -seed 1 -unfold q"
-    "-core would cut every script by one names file|src dst-usage -core names.txt"
+    "-core would cut every script by one names file: give --core-dir CORES|src dst-usage -core names.txt"
     "-symbol_map would give every script one map file|src dst-usage -scramble_symbols true -symbol_map m"
+    "no such CORES folder: nowhere|--core-dir nowhere src dst-usage"
     "scrambler refuses the options -seed x: Invalid value for -seed: x|src dst-usage -seed x"
   )
   local entry want args
@@ -796,10 +847,69 @@ EOF
     fail "a log with no room and no TMPDIR: $(cat notmp.out)"
 }
 
+# The unsat-core track: z3 makes a core for each script (one answer per
+# query), --core-dir cuts each script by its own, and every script cut
+# stays unsat for z3 and cvc5; with --unfold each query file of an
+# incremental script is cut by its own answer. A script without a names
+# file is logged as no core (or written uncut with --core-missing keep); a
+# bad names file is that script's refusal.
+case_cores() {
+  if ! command -v z3 >/dev/null 2>&1 || ! command -v cvc5 >/dev/null 2>&1; then
+    skip "z3 and cvc5 are needed for the unsat-core track"
+    return
+  fi
+  local f rel
+  rm -rf cores
+  (cd tracks && find core inc -name '*.smt2*' -print0) | while IFS= read -r -d '' rel; do
+    mkdir -p "cores/${rel%/*}"
+    decompressed "$rel" tracks | z3 -in >"cores/$(stem "$rel").core" || true
+  done
+  local dst
+  for dst in dst-cores dst-cores-unfold; do
+    local unfold=()
+    [[ $dst == dst-cores ]] || unfold=(--unfold)
+    run_tree "${unfold[@]}" --core-dir cores tracks "$dst" -seed 3 -format smt2 -full_syntax true
+    # Without --unfold the incremental script's names file of three
+    # answers is refused; tracks/model has no cores.
+    local want="scrambler-tree: 4 of 7 files done (0 up to date), 1 refused, 2 not run"
+    [[ $dst == dst-cores ]] || want="scrambler-tree: 5 of 7 files done (0 up to date), 0 refused, 2 not run"
+    [[ $out == "$want; seed 3; log: $dst/scrambler-tree.log" ]] || fail "--core-dir ${unfold[*]}: $out"
+    grep -qxF "tracks/model/sorts.smt2: no core: there is no names file cores/model/sorts.core" "$dst/scrambler-tree.log" ||
+      fail "--core-dir ${unfold[*]}: no 'no core' line: $(cat "$dst/scrambler-tree.log")"
+    if [[ $dst == dst-cores ]]; then
+      grep -q "^tracks/inc/queries.smt2: exit 1: ERROR in parsing core names from cores/inc/queries.core: it holds 3 answers, one per query; give -unfold" "$dst/scrambler-tree.log" ||
+        fail "--core-dir: an incremental names file without --unfold is not refused: $(cat "$dst/scrambler-tree.log")"
+    fi
+    local cut cuts
+    cuts=$(find "$dst" -name '*.smt2' | LC_ALL=C sort)
+    [[ $(grep -c . <<<"$cuts") -ge 4 ]] || fail "--core-dir ${unfold[*]}: too few cut scripts: $cuts"
+    while IFS= read -r cut; do
+      [[ $dst != dst-cores || $(head -1 "$cut") == ";; parsed "* ]] || fail "$cut is not cut by a core: $(head -1 "$cut")"
+      grep -q '(check-sat)' "$cut" || continue
+      local z c
+      z=$(z3 "$cut" 2>&1 | grep -m 1 -E '^(sat|unsat|unknown)$' || true)
+      c=$(cvc5 --lang smt2 "$cut" 2>&1 | grep -m 1 -E '^(sat|unsat|unknown)$' || true)
+      if [[ $cut == */queries/queries.2.smt2 ]]; then
+        [[ $z == sat && $c == sat ]] || fail "$cut: the sat query is $z for z3 and $c for cvc5"
+      else
+        [[ $z == unsat && $c == unsat ]] || fail "$cut is $z for z3 and $c for cvc5, not unsat"
+      fi
+    done <<<"$cuts"
+  done
+  run_tree --core-dir cores --core-missing keep tracks/model dst-keep -seed 3 -format smt2 -full_syntax true
+  cmp -s dst-keep/sorts.smt2 <("$scrambler" -seed 3 -format smt2 -full_syntax true <tracks/model/sorts.smt2) ||
+    fail "--core-missing keep did not write sorts.smt2 uncut: $out"
+  printf 'sat\n' >cores/sorts.core
+  run_tree --force --core-dir cores --core-missing keep tracks/model dst-keep -seed 3 -format smt2 -full_syntax true
+  grep -qxF "tracks/model/sorts.smt2: exit 1: ERROR in parsing core names from cores/sorts.core: it answers sat, which gives no core" dst-keep/scrambler-tree.log ||
+    fail "a bad names file: $(cat dst-keep/scrambler-tree.log)"
+  [[ ! -e dst-keep/sorts.smt2 ]] || fail "a script refused for its names file kept its output"
+}
+
 # ----------------------------------------------------------------- run --
 
 all_cases=(outputs formats unfold record progress clean links blocked endings unsearched list stale lock leftovers
-  crash kill inside shards usage full)
+  crash kill inside shards usage full cores)
 ((${#wanted[@]})) || wanted=("${all_cases[@]}")
 for case in "${wanted[@]}"; do
   if [[ $(type -t "case_$case") != function ]]; then
