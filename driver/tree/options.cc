@@ -103,6 +103,8 @@ std::string parse_tree_options(const std::vector<std::string>& args, tree_option
       options.delete_stale = true;
     } else if (arg == "--unfold") {
       options.unfold = true;
+    } else if (arg == "--maps") {
+      options.maps = true;
     } else if (arg == "--follow-links") {
       options.follow_links = true;
     } else if (arg == "--") {
@@ -163,10 +165,14 @@ std::string refused_scrambler_option(const std::vector<std::string>& args) {
       return "-core would cut every script by one names file: give --core-dir CORES, a folder of one names file "
              "per script (CORES/PATH/NAME.core)";
     }
-    if (arg == "-symbol_map") return "-symbol_map would give every script one map file";
+    if (arg == "-symbol_map") {
+      return "-symbol_map would give every script one map file: give --maps, which writes NAME.map beside each "
+             "output";
+    }
     if (arg == "-batch") return "-batch is not for a tree run, which gives each script a run of its own";
-    static constexpr std::string_view own[] = {"--force", "--unfold", "--list",     "--delete-stale", "--follow-links",
-                                               "--jobs",  "--shard",  "--core-dir", "--core-ext",     "--core-missing"};
+    static constexpr std::string_view own[] = {"--force",        "--unfold",       "--maps",        "--list",
+                                               "--delete-stale", "--follow-links", "--jobs",        "--shard",
+                                               "--core-dir",     "--core-ext",     "--core-missing"};
     for (std::string_view o : own) {
       if (arg == o || (arg.starts_with(o) && arg.size() > o.size() && arg[o.size()] == '=')) {
         return std::string(arg) + " is an option of scrambler-tree: give it before the scrambler options";
@@ -244,6 +250,10 @@ std::string read_scrambler_options(const tree_options& options, settings& each) 
   argv.push_back(nullptr);
   each = settings();
   parse_options(static_cast<int>(argv.size()) - 1, argv.data(), each);
+  if (options.maps && !each.scramble_symbols && !each.scramble_named_annot) {
+    return "--maps writes the names that -scramble_symbols true or -scramble_named_annot true give, and neither "
+           "is among the scrambler options";
+  }
   return {};
 }
 
@@ -255,6 +265,9 @@ std::string tree_usage() {
          "  --force               redo every file, also those up to date, with the options\n"
          "                        given, which DST_DIR/scrambler-tree.options then records\n"
          "  --unfold              one folder of query files per script (scrambler -unfold)\n"
+         "  --maps                write NAME.map beside each output: the generated names of\n"
+         "                        -scramble_symbols true (-scramble_named_annot true) and\n"
+         "                        what each stands for\n"
          "  --core-dir CORES      cut each script by its own unsat core, the names file\n"
          "                        CORES/PATH/NAME.core of SRC_DIR/PATH/NAME.smt2\n"
          "  --core-ext EXT        the ending of those names files (default .core)\n"

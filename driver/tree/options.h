@@ -22,6 +22,7 @@ struct tree_options {
   bool nul_separated = false;  // -0
   bool delete_stale = false;
   bool unfold = false;
+  bool maps = false;
   bool follow_links = false;
   uint32_t shard = 0;    // K of --shard K/N, 1-based; 0 for the whole tree
   uint32_t shards = 0;   // N
@@ -39,8 +40,8 @@ std::string parse_tree_options(const std::vector<std::string>& args, tree_option
 
 // Reads the scrambler options as the program reads them into `each`, with
 // what a tree run does not take refused: -unfold, -core, -symbol_map, -batch
-// and the help and version options, each with what to give instead.
-// Returns the usage error or "".
+// and the help and version options, each with what to give instead, and
+// --maps without a generated name to write. Returns the usage error or "".
 // The program's reader of options ends the process on a bad one, so it is
 // tried in a child process first, whose message this returns.
 std::string read_scrambler_options(const tree_options& options, settings& each);

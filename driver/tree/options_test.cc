@@ -39,11 +39,11 @@ TEST(TreeOptions, OwnOptionsStandAroundTheFoldersAndTheRestIsTheProgramsOwn) {
     EXPECT_EQ(o.shards, c.shards);
   }
   tree_options o;
-  ASSERT_EQ(parse_tree_options({"--unfold", "--follow-links", "--delete-stale", "--core-dir", "c", "--core-ext=.txt",
-                                "--core-missing", "keep", "s", "d"},
+  ASSERT_EQ(parse_tree_options({"--unfold", "--maps", "--follow-links", "--delete-stale", "--core-dir", "c",
+                                "--core-ext=.txt", "--core-missing", "keep", "s", "d"},
                                o),
             "");
-  EXPECT_TRUE(o.unfold && o.follow_links && o.delete_stale && o.core_missing_keep);
+  EXPECT_TRUE(o.unfold && o.maps && o.follow_links && o.delete_stale && o.core_missing_keep);
   EXPECT_EQ(o.core_dir, "c");
   EXPECT_EQ(o.core_ext, ".txt");
 }
@@ -83,7 +83,7 @@ TEST(TreeOptions, TheProgramsOptionsAreReadAsItReadsThemAndWhatATreeGivesItselfI
       {{"-format", "json"}, "scrambler refuses the options -format json: Invalid value for -format: json"},
       {{"-unfold", "q"}, "-unfold takes no pattern here: give --unfold"},
       {{"-core", "core.txt"}, "-core would cut every script by one names file: give --core-dir CORES"},
-      {{"-seed", "1", "-symbol_map", "m"}, "-symbol_map would give every script one map file"},
+      {{"-seed", "1", "-symbol_map", "m"}, "-symbol_map would give every script one map file: give --maps"},
       {{"-batch", "-"}, "-batch is not for a tree run"},
       {{"-help"}, "-help is no option of a run"},
       {{"-seed", "1", "--unfold"}, "--unfold is an option of scrambler-tree: give it before the scrambler options"},
@@ -99,17 +99,20 @@ TEST(TreeOptions, TheProgramsOptionsAreReadAsItReadsThemAndWhatATreeGivesItselfI
   }
   tree_options o;
   o.scrambler_args = {"-seed", "0", "-format", "smt2", "-format", "prolog", "-sort", "-scramble_symbols", "true"};
+  o.maps = true;
   settings each;
   ASSERT_EQ(read_scrambler_options(o, each), "");
   EXPECT_TRUE(each.no_scramble && each.sort_commands && each.scramble_symbols && !each.seed_given);
   EXPECT_EQ(each.format, notation::prolog);
+  o.scrambler_args = {"-seed", "3"};
+  EXPECT_TRUE(read_scrambler_options(o, each).starts_with("--maps writes the names that -scramble_symbols true"));
 }
 
 TEST(TreeOptions, TheHelpNamesEveryOption) {
   std::string help = tree_usage();
   for (const char* option :
-       {"-j N", "--jobs N", "--force", "--unfold", "--core-dir", "--core-ext", "--core-missing", "--shard K/N",
-        "--follow-links", "--list", "-0", "--delete-stale", "--version", "--help"}) {
+       {"-j N", "--jobs N", "--force", "--unfold", "--maps", "--core-dir", "--core-ext", "--core-missing",
+        "--shard K/N", "--follow-links", "--list", "-0", "--delete-stale", "--version", "--help"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

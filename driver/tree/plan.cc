@@ -43,7 +43,8 @@ pid_t tree_layout::scratch_owner(std::string_view name) const {
   auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), owner);
   if (error != std::errc() || end == name.data() || *end != '.' || owner <= 0) return 0;
   name.remove_prefix(static_cast<size_t>(end - name.data()) + 1);
-  // SERIAL.KIND.HOST.tmp.
+  // SERIAL.KIND.HOST.tmp, maybe with another .tmp after it (a map being
+  // written).
   size_t dot = name.find('.');
   if (dot == std::string_view::npos) return 0;
   name.remove_prefix(dot + 1);
@@ -52,7 +53,7 @@ pid_t tree_layout::scratch_owner(std::string_view name) const {
   name.remove_prefix(dot + 1);
   if (!name.starts_with(host) || name.size() == host.size() || name[host.size()] != '.') return 0;
   name.remove_prefix(host.size());
-  if (name != ".tmp") return 0;
+  if (name != ".tmp" && name != ".tmp.tmp") return 0;
   return static_cast<pid_t>(owner);
 }
 
@@ -171,7 +172,12 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
       out += layout.ext;
       const auto& outputs = layout.unfold ? present.folders : present.files;
       auto at = outputs.find(out);
-      if (at != outputs.end() && at->second > f.mtime && (!core || at->second > *core)) {
+      bool newer = at != outputs.end() && at->second > f.mtime && (!core || at->second > *core);
+      if (newer && layout.maps) {
+        auto map = present.files.find(tree_layout::map_rel(f.stem()));
+        newer = map != present.files.end() && map->second > f.mtime && (!core || map->second > *core);
+      }
+      if (newer) {
         f.state = file_state::up_to_date;
         continue;
       }
@@ -230,6 +236,8 @@ std::vector<std::string> stale_outputs(const output_tree& present, const tree_pl
         continue;
       }
       consider(rel, r.substr(0, r.size() - layout.ext.size()));
+    } else if (layout.maps && r.ends_with(".map") && r.size() > 4) {
+      consider(rel, r.substr(0, r.size() - 4));
     }
   }
   std::sort(stale.begin(), stale.end());

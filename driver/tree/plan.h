@@ -27,16 +27,18 @@ struct tree_layout {
   std::string core_ext = ".core";
   std::string ext = ".pl";  // of an output file; "" for a folder of query files (--unfold)
   bool unfold = false;
+  bool maps = false;
   std::string host;
   pid_t pid = 0;
 
   std::string input(std::string_view rel) const { return under(source, rel); }
   // The output (file or folder of query files) of a script with stem `stem`,
-  // as a path under DST_DIR and as a path to open.
+  // and its map, as paths under DST_DIR and as paths to open.
   std::string output_rel(std::string_view stem) const { return std::string(stem) + ext; }
+  static std::string map_rel(std::string_view stem) { return std::string(stem) + ".map"; }
   std::string in_destination(std::string_view rel) const { return under(destination, rel); }
   std::string core(std::string_view stem) const { return under(cores, std::string(stem) + core_ext); }
-  // The scratch name of kind `kind` ("out", "old") of the file numbered
+  // The scratch name of kind `kind` ("out", "map", "old") of the file numbered
   // `serial` in this run, beside its output: .scrambler-tree.PID.SERIAL.KIND.HOST.tmp.
   std::string scratch(std::string_view stem, uint64_t serial, std::string_view kind) const;
   // Whether a scratch name (the file name alone) is one this host's run
@@ -86,8 +88,8 @@ struct tree_plan {
   std::vector<tree_file> files;
   std::vector<uint32_t> to_run;
   std::vector<std::pair<uint32_t, uint32_t>> batches;
-  // The stems of the shard's scripts, whose outputs are not stale; views of
-  // the paths of `files`.
+  // The stems of the shard's scripts, whose outputs (and maps) are not
+  // stale; views of the paths of `files`.
   std::unordered_set<std::string_view> stems;
 };
 
@@ -102,16 +104,16 @@ struct plan_options {
 // Plans a run of the scripts `found` (taken over) into an output tree that
 // holds `present`: the first script in byte order keeps an output name two
 // share, an output that would be a folder of the tree is no output, and a
-// file is up to date when its output (and names file) is newer than the
-// script, unless `force`. `core_time` gives the modification time
+// file is up to date when its output (and map, and names file) is newer
+// than the script, unless `force`. `core_time` gives the modification time
 // of a stem's names file, or nullopt when there is none.
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
                     const plan_options& options,
                     const std::function<std::optional<int64_t>(std::string_view stem)>& core_time);
 
 // The outputs in `present` of the kind the run writes (files with its
-// ending, folders of query files with --unfold) that no script of the
-// shard claims, sorted.
+// ending, folders of query files with --unfold, maps with --maps) that no
+// script of the shard claims, sorted.
 std::vector<std::string> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
                                        uint32_t shard, uint32_t shards);
 

@@ -41,14 +41,16 @@ TEST(TreePlan, FirstInByteOrderKeepsAnOutputAndNoOutputIsAFolderOfTheTree) {
   EXPECT_EQ(plan.to_run.size(), 3u);
 }
 
-TEST(TreePlan, AFileIsUpToDateWhenItsOutputIsNewer) {
+TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
   tree_layout layout;
+  layout.maps = true;
   output_tree present;
-  present.files = {{"a.pl", 20}, {"c.pl", 10}};
-  tree_plan plan = plan_of({script("a.smt2"), script("c.smt2"), script("d.smt2")}, present, layout);
+  present.files = {{"a.pl", 20}, {"a.map", 20}, {"b.pl", 20}, {"b.map", 5}, {"c.pl", 10}, {"c.map", 20}};
+  tree_plan plan = plan_of({script("a.smt2"), script("b.smt2"), script("c.smt2"), script("d.smt2")}, present, layout);
   std::vector<file_state> states;
   for (const tree_file& f : plan.files) states.push_back(f.state);
-  EXPECT_EQ(states, (std::vector<file_state>{file_state::up_to_date, file_state::queued, file_state::queued}));
+  EXPECT_EQ(states, (std::vector<file_state>{file_state::up_to_date, file_state::queued, file_state::queued,
+                                             file_state::queued}));
   plan_options forced;
   forced.force = true;
   EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, forced).to_run.size(), 1u);
@@ -106,10 +108,12 @@ TEST(TreePlan, BatchesAreNeighboursTheLargestFirst) {
 TEST(TreePlan, StaleOutputsAreThoseOfTheKindNoScriptOfTheShardClaims) {
   tree_layout layout;
   layout.ext = ".smt2";
+  layout.maps = true;
   output_tree present;
-  present.files = {{"a.smt2", 1}, {"gone.smt2", 1}, {"q/q.1.smt2", 1}, {"notes.txt", 1}, {"scrambler-tree.log", 1}};
+  present.files = {{"a.smt2", 1},    {"gone.smt2", 1},          {"gone.map", 1}, {"q/q.1.smt2", 1},
+                   {"notes.txt", 1}, {"scrambler-tree.log", 1}, {"a.map", 1}};
   tree_plan plan = plan_of({script("a.smt2.gz")}, present, layout);
-  EXPECT_EQ(stale_outputs(present, plan, layout, 0, 0), (std::vector<std::string>{"gone.smt2"}));
+  EXPECT_EQ(stale_outputs(present, plan, layout, 0, 0), (std::vector<std::string>{"gone.map", "gone.smt2"}));
   tree_layout unfolding;
   unfolding.ext = "";
   unfolding.unfold = true;
@@ -125,6 +129,7 @@ TEST(TreeLayout, ScratchNamesTellTheirRunAndHost) {
   layout.pid = 4242;
   EXPECT_EQ(layout.scratch("sub/x", 7, "out"), "out/sub/.scrambler-tree.4242.7.out.node1.example.tmp");
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node1.example.tmp"), 4242);
+  EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.map.node1.example.tmp.tmp"), 4242);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node2.example.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node1.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.x.7.out.node1.example.tmp"), 0);

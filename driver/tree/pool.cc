@@ -112,10 +112,14 @@ int64_t now_ms() {
 }
 
 // Removes what a job not finished may have left: its scratch file or
-// folder, an old folder moved aside.
+// folder, an old folder moved aside, its map being written.
 void remove_scratch(const worker_setup& setup, uint32_t job) {
   std::string_view stem = setup.plan->files[setup.plan->to_run[job]].stem();
-  for (const char* kind : {"out", "old"}) remove_tree(setup.layout->scratch(stem, job, kind));
+  for (const char* kind : {"out", "old", "map"}) {
+    std::string path = setup.layout->scratch(stem, job, kind);
+    remove_tree(path);
+    ::unlink((path + ".tmp").c_str());
+  }
 }
 
 // The words after "PATH: " of a failed write's report, for the line that

@@ -25,6 +25,7 @@ options_record record_of(const settings& each, const tree_options& options, cons
   if (each.full_syntax) r.lines.emplace_back("-full_syntax true");
   if (each.scramble_symbols) r.lines.emplace_back("-scramble_symbols true");
   if (options.unfold) r.lines.emplace_back("--unfold");
+  if (options.maps) r.lines.emplace_back("--maps");
   if (!options.core_dir.empty()) {
     r.lines.push_back("--core-dir " + shell_quoted(core_dir));
     if (options.core_ext != ".core") r.lines.push_back("--core-ext " + shell_quoted(options.core_ext));

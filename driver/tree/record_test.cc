@@ -21,6 +21,7 @@ TEST(OptionsRecord, ReadsBackWhatItWrites) {
   each.unfold_end = 3;
   tree_options tree;
   tree.unfold = true;
+  tree.maps = true;
   tree.core_dir = "cores";
   tree.core_missing_keep = true;
   options_record r = record_of(each, tree, "/lib/my cores");

@@ -207,6 +207,7 @@ int tree_main(int argc, char** argv) {
   layout.cores = options.core_dir.empty() ? std::string() : without_trailing_slashes(options.core_dir);
   layout.core_ext = options.core_ext;
   layout.unfold = options.unfold;
+  layout.maps = options.maps;
   layout.ext = options.unfold ? "" : each.format == notation::smt2 ? ".smt2" : ".pl";
   layout.host = host_name();
   layout.pid = ::getpid();

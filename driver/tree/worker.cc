@@ -167,6 +167,13 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
     each.create_core = true;
     each.core_file = layout.core(stem);
   }
+  std::string map;
+  std::string map_scratch;
+  if (layout.maps) {
+    map = layout.in_destination(tree_layout::map_rel(stem));
+    map_scratch = layout.scratch(stem, job, "map");
+    each.symbol_map = map_scratch;
+  }
   auto not_written = [&](const std::string& what, int error) {
     r.what = outcome::not_run;
     r.why = "not written: " + on_one_line(what) + ": " + std::strerror(error);
@@ -234,6 +241,10 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
   auto discard = [&] {
     if (!layout.unfold && out >= 0) ::close(out);
     if (!target.empty()) remove_tree(target);
+    if (layout.maps) {
+      ::unlink(map_scratch.c_str());
+      ::unlink((map_scratch + ".tmp").c_str());
+    }
   };
 
   decompression d;
@@ -277,6 +288,7 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
       r.why = std::string(decompressor(f.kind)) + " -dc exit " + std::to_string(shell_status(ended));
       if (!said.empty()) r.why += ": " + said;
       remove_tree(output);
+      if (layout.maps) ::unlink(map.c_str());
       return r;
     }
   }
@@ -292,9 +304,18 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
     r.why = "exit " + std::to_string(status) + ": " + message;
     // An output an earlier run left for it would be out of date now.
     remove_tree(output);
+    if (layout.maps) ::unlink(map.c_str());
     return r;
   }
 
+  // The map takes its name first, so that an output never stands without
+  // its map.
+  if (layout.maps && ::rename(map_scratch.c_str(), map.c_str()) != 0) {
+    int e = errno;
+    discard();
+    not_written(map, e);
+    return r;
+  }
   auto commit = [&]() -> int {
     if (unnamed) {
       char self[64];
@@ -338,6 +359,7 @@ file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch
   };
   if (int e = commit(); e != 0) {
     discard();
+    if (layout.maps) ::unlink(map.c_str());
     not_written(output, e);
     return r;
   }

@@ -62,7 +62,7 @@ struct worker_scratch {
 // would, through its decompressor if it has one, into an unnamed (else a
 // scratch) file that takes the output's name once the run and the
 // decompressor have succeeded; with --unfold into a scratch folder that
-// takes the name of the output's folder.
+// takes the name of the output's folder; with --maps the map beside it.
 // A script refused loses an output an earlier run left for it.
 file_report scramble_job(const worker_setup& setup, uint32_t job, worker_scratch& scratch);
 

@@ -2,29 +2,29 @@
 # Runs scrambler-tree on one fixture tree and checks what it writes against
 # runs of the program on the same files:
 #
-#   scrambler_tree.sh SCRAMBLER_TREE SCRAMBLER WORK_DIR [CASE...]
+#   scrambler_tree.sh SCRAMBLER_TREE SCRAMBLER UNSCRAMBLE_NAMES WORK_DIR [CASE...]
 #
 # The tree has nested folders, a .gz, a .bz2 and an .xz script, names with
 # blanks, quotes, a line feed and a leading dash, a script the program
 # refuses, a file gzip refuses, two scripts with one output name, a script
 # whose --unfold folder would be a folder of the tree, files that are not
 # scripts, and under tracks/ scripts for the solvers (named assertions,
-# incremental queries, datatypes). Each case below runs the program on it
-# (or on a few files of its own where it needs them) and checks every
-# output byte, that nothing else is left in DST_DIR (no scratch file), the
-# log, the summary line and the exit status. The cases given run (all but
-# those needing a tmpfs, z3 or cvc5 without any); a case whose tool is
-# missing says so, and the script then exits 77 (skipped) if no other case
-# failed.
+# incremental queries, datatypes, uninterpreted sorts). Each case below runs
+# the program on it (or on a few files of its own where it needs them) and
+# checks every output byte, that nothing else is left in DST_DIR (no scratch
+# file), the log, the summary line and the exit status. The cases given run
+# (all but those needing a tmpfs, z3 or cvc5 without any); a case whose tool
+# is missing says so, and the script then exits 77 (skipped) if no other
+# case failed.
 set -euo pipefail
 
-if (($# < 3)); then
-  echo "usage: $0 SCRAMBLER_TREE SCRAMBLER WORK_DIR [CASE...]" >&2
+if (($# < 4)); then
+  echo "usage: $0 SCRAMBLER_TREE SCRAMBLER UNSCRAMBLE_NAMES WORK_DIR [CASE...]" >&2
   exit 2
 fi
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac }
-tree=$(absolute "$1") scrambler=$(absolute "$2") work=$(absolute "$3")
-shift 3
+tree=$(absolute "$1") scrambler=$(absolute "$2") unscramble=$(absolute "$3") work=$(absolute "$4")
+shift 4
 wanted=("$@")
 version=$("$tree" --version)
 version=${version#scrambler-tree }
@@ -582,7 +582,7 @@ case_leftovers() {
   sleep 0 &
   gone=$!
   wait "$gone"
-  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.out.$host.tmp)
+  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.map.$host.tmp.tmp)
   local live=(dst-left/sub/.scrambler-tree.$$.1.out.$host.tmp dst-left/sub/.scrambler-tree.$gone.0.out.elsewhere.tmp)
   mkdir -p "${dead[0]}" "${live[@]}"
   touch "${dead[1]}"
@@ -741,7 +741,8 @@ case_usage() {
     "unknown option: --quick|--quick src dst-usage"
     "-unfold takes no pattern here|src dst-usage -seed 1 -unfold q"
     "-core would cut every script by one names file: give --core-dir CORES|src dst-usage -core names.txt"
-    "-symbol_map would give every script one map file|src dst-usage -scramble_symbols true -symbol_map m"
+    "-symbol_map would give every script one map file: give --maps|src dst-usage -scramble_symbols true -symbol_map m"
+    "--maps writes the names that -scramble_symbols true|--maps src dst-usage -seed 1"
     "no such CORES folder: nowhere|--core-dir nowhere src dst-usage"
     "scrambler refuses the options -seed x: Invalid value for -seed: x|src dst-usage -seed x"
   )
@@ -906,10 +907,55 @@ case_cores() {
   [[ ! -e dst-keep/sorts.smt2 ]] || fail "a script refused for its names file kept its output"
 }
 
+# The model-validation track: --maps writes NAME.map beside each output,
+# and z3's and cvc5's models of the scrambled script come back through
+# unscramble-names in the script's own names: testers, z3's D!val!N and
+# cvc5's @D_N included.
+case_maps() {
+  if ! command -v z3 >/dev/null 2>&1 || ! command -v cvc5 >/dev/null 2>&1; then
+    skip "z3 and cvc5 are needed for the model-validation track"
+    return
+  fi
+  run_tree --maps tracks/model dst-maps -seed 5 -format smt2 -full_syntax true -scramble_symbols true
+  ((status == 0)) || fail "--maps: status $status, $out $err"
+  [[ $(listing dst-maps) == $(printf '%s\n' ./.scrambler-tree.lock ./scrambler-tree.log ./scrambler-tree.options ./sorts.map ./sorts.smt2 ./testers.map ./testers.smt2) ]] ||
+    fail "--maps: $(listing dst-maps)"
+  "$scrambler" -seed 5 -format smt2 -full_syntax true -scramble_symbols true -symbol_map single.map <tracks/model/sorts.smt2 >single.smt2
+  cmp -s single.map dst-maps/sorts.map && cmp -s single.smt2 dst-maps/sorts.smt2 || fail "--maps: sorts.map differs from the program's own"
+  grep -q '^is-\$[a-z2-7]*	is-cons$' dst-maps/sorts.map || fail "the map does not list the tester is-cons: $(cat dst-maps/sorts.map)"
+  local solver back
+  for solver in z3 cvc5; do
+    if [[ $solver == z3 ]]; then back=$(z3 dst-maps/sorts.smt2 | "$unscramble" dst-maps/sorts.map); else
+      back=$(cvc5 --lang smt2 --produce-models dst-maps/sorts.smt2 | "$unscramble" dst-maps/sorts.map)
+    fi
+    # Outside comments, no disguise is left.
+    if sed 's/;.*//' <<<"$back" | grep -q '\$[a-z2-7]\{5\}'; then fail "$solver: a disguise is left in: $back"; fi
+    local name
+    local tester='(is-nil (tail |the list|))'
+    [[ $solver == z3 ]] || tester='((_ is nil) (tail |the list|))'
+    for name in '(define-fun |the list| () List' '(define-fun first () Item' '(define-fun pick ((' "$tester"; do
+      grep -qF "$name" <<<"$back" || fail "$solver: '$name' is not in the model mapped back: $back"
+    done
+    if [[ $solver == z3 ]]; then
+      grep -q 'Item!val!' <<<"$back" || fail "z3: no Item!val!N in: $back"
+    else
+      grep -q '(as @Item_[0-9] Item)' <<<"$back" || fail "cvc5: no @Item_N in: $back"
+    fi
+  done
+  # A map goes and comes with its output.
+  printf '%s' "$script_b" >tracks/model/extra.smt2
+  run_tree --maps tracks/model dst-maps -seed 5 -format smt2 -full_syntax true -scramble_symbols true
+  rm tracks/model/extra.smt2
+  [[ -s dst-maps/extra.map && -s dst-maps/extra.smt2 ]] || fail "--maps: no map for a new script"
+  run_tree --delete-stale --maps tracks/model dst-maps -seed 5 -format smt2 -full_syntax true -scramble_symbols true
+  [[ $out == *", 2 stale (removed);"* && ! -e dst-maps/extra.map && ! -e dst-maps/extra.smt2 ]] ||
+    fail "--maps: a stale map and output are not removed: $out"
+}
+
 # ----------------------------------------------------------------- run --
 
 all_cases=(outputs formats unfold record progress clean links blocked endings unsearched list stale lock leftovers
-  crash kill inside shards usage full cores)
+  crash kill inside shards usage full cores maps)
 ((${#wanted[@]})) || wanted=("${all_cases[@]}")
 for case in "${wanted[@]}"; do
   if [[ $(type -t "case_$case") != function ]]; then
