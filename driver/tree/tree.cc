@@ -488,7 +488,9 @@ int tree_main(int argc, char** argv) {
     say(STDERR_FILENO, "scrambler-tree: a write into DST_DIR failed, so the run stopped: " + write_failure);
   }
   say(STDOUT_FILENO, summary_line(counts, seed_words(now), on_one_line(log_words)));
-  if (stopped_by != 0) stop_requests::end_by_it();
+  // A signal that came once the workers were done ends the run all the
+  // same, now that its log and summary are written.
+  if (stopped_by != 0 || stop_requests::signal() != 0) stop_requests::end_by_it();
   bool all_done = counts.done + counts.up_to_date == counts.found;
   // Everything is written: the plan, large for a large tree, goes with the
   // process rather than freed piece by piece.
