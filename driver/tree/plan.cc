@@ -21,6 +21,17 @@ namespace {
 
 constexpr std::string_view scratch_prefix = ".scrambler-tree.";
 
+// Whether `out`, a path under DST_DIR, is a name the run keeps for its own
+// files: its scratch files anywhere, and its log, lock and record of
+// options at the top.
+bool kept_for_the_run(std::string_view out) {
+  size_t slash = out.rfind('/');
+  if (out.substr(slash == std::string_view::npos ? 0 : slash + 1).starts_with(scratch_prefix)) return true;
+  if (slash != std::string_view::npos) return false;
+  return out == "scrambler-tree.log" || out == "scrambler-tree.options" ||
+         (out.starts_with("scrambler-tree.shard-") && out.ends_with(".log"));
+}
+
 }  // namespace
 
 std::string tree_layout::scratch(std::string_view stem, uint64_t serial, std::string_view kind) const {
@@ -149,8 +160,30 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
     } else if (folders.find(std::string_view(out)) != folders.end()) {
       f.state = file_state::not_run;
       f.why = "not run: its output " + out + " would be a folder of the tree";
+    } else if (kept_for_the_run(out)) {
+      f.state = file_state::not_run;
+      f.why = "not run: its output " + out + " would be a file of the run's own";
     } else {
       owner.emplace(stem, k);
+    }
+  }
+  // With --unfold an output is its stem, and may be another's map: the
+  // first in byte order keeps the name.
+  if (layout.maps && layout.unfold) {
+    for (uint32_t k = 0; k < plan.files.size(); ++k) {
+      tree_file& f = plan.files[k];
+      if (f.state != file_state::queued) continue;
+      std::string map = tree_layout::map_rel(f.stem());
+      auto at = owner.find(map);
+      if (at == owner.end() || plan.files[at->second].state != file_state::queued) continue;
+      tree_file& other = plan.files[at->second];
+      if (at->second < k) {
+        f.state = file_state::not_run;
+        f.why = "not run: its map " + map + " is the output of " + other.rel;
+      } else {
+        other.state = file_state::not_run;
+        other.why = "not run: its output " + map + " is the map of " + f.rel;
+      }
     }
   }
   for (uint32_t i = 0; i < plan.files.size(); ++i) {

@@ -41,6 +41,36 @@ TEST(TreePlan, FirstInByteOrderKeepsAnOutputAndNoOutputIsAFolderOfTheTree) {
   EXPECT_EQ(plan.to_run.size(), 3u);
 }
 
+TEST(TreePlan, NoOutputTakesANameOfTheRunsOwnOrAnothersMap) {
+  tree_layout layout;
+  layout.ext = "";
+  layout.unfold = true;
+  layout.maps = true;
+  struct {
+    std::string rel, why;
+  } cases[] = {
+      {"a/.scrambler-tree.lock.smt2", "not run: its output a/.scrambler-tree.lock would be a file of the run's own"},
+      {"a/scrambler-tree.log.smt2", ""},
+      {"scrambler-tree.log.smt2", "not run: its output scrambler-tree.log would be a file of the run's own"},
+      {"scrambler-tree.options.smt2", "not run: its output scrambler-tree.options would be a file of the run's own"},
+      {"scrambler-tree.shard-1-of-2.log.smt2",
+       "not run: its output scrambler-tree.shard-1-of-2.log would be a file of the run's own"},
+      {"x.map.smt2", ""},
+      {"x.smt2", "not run: its map x.map is the output of x.map.smt2"},
+      {"y.map.smt2.gz", ""},
+      {"y.smt2", "not run: its map y.map is the output of y.map.smt2.gz"},
+  };
+  std::vector<found_script> found;
+  for (const auto& c : cases) found.push_back(script(c.rel));
+  tree_plan plan = plan_of(found, {}, layout);
+  ASSERT_EQ(plan.files.size(), std::size(cases));
+  for (size_t i = 0; i < plan.files.size(); ++i) {
+    SCOPED_TRACE(cases[i].rel);
+    EXPECT_EQ(plan.files[i].rel, cases[i].rel);
+    EXPECT_EQ(plan.files[i].why, cases[i].why);
+  }
+}
+
 TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
   tree_layout layout;
   layout.maps = true;
