@@ -62,7 +62,7 @@ package: build
 fuzz: deps
 	@./tools/ensure-build-tools clang libclang-rt-dev
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRAMBLER_FUZZ=ON -DSCRAMBLER_WERROR=$(WERROR)
-	cmake --build build-fuzz -j $(JOBS) --target scrambler_fuzz names_fuzz
+	cmake --build build-fuzz -j $(JOBS) --target scrambler_fuzz names_fuzz tree_fuzz
 	tests/fuzz/run.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Builds build/scrambler unless SCRAMBLER names a program; z3, cvc5 and

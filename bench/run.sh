@@ -19,8 +19,8 @@
 #   BENCH_LARGE_LIBRARY_FILES (200 large scripts) and BENCH_LARGE_LIBRARY_MB
 #   (2500, their total size). BENCH_LIBRARY=0 leaves both libraries out.
 # BENCH_JOBS (nproc): the runs at a time on the libraries.
-# BENCH_REPEAT (3): each script's programs, and each library's three runs
-# (cat, one scrambler per file, scrambler-tree), run this many times in
+# BENCH_REPEAT (3): each script's programs, and each library's four runs
+# (cat, one scrambler per file, scrambler-tree, its shards), run this many times in
 # turn, and the fastest time of each counts (a shared machine is noisy).
 # BENCH_SOLVERS=0 leaves out z3 and cvc5 even when they are on PATH.
 # BENCH_SEED (1) is the -seed given to scrambler; BENCH_BUILD_DIR
@@ -412,10 +412,9 @@ fi
 
 # ------------------------------------------------------------- libraries --
 
-# The tree driver of the checkout that built the program under test: the
-# one beside it, else driver/scrambler-tree above its build folder.
+# The tree program built beside the program under test.
 tree=$(dirname "$scrambler")/scrambler-tree
-[[ -x $tree ]] || tree=$(dirname "$(dirname "$scrambler")")/driver/scrambler-tree
+shards=4
 
 # output_sums FOLDER FILE: the md5 sum of every output under FOLDER, by
 # path, sorted, into FILE.
@@ -442,7 +441,7 @@ time_library() {
   local name=$1 lib=$2 cat_target=$3 direct_target=$4
   local out=$data/library-out list=$data/$name.list sums=$data/$name.sums
   local files bytes folders rel rels=() dirs=() round
-  local cat_wall="" direct_wall="" tree_wall="" direct_ok=1 tree_ok=1 same=""
+  local cat_wall="" direct_wall="" tree_wall="" shard_wall="" direct_ok=1 tree_ok=1 same="" shards_same=""
   mapfile -d '' -t rels < <(cd "$lib" && LC_ALL=C find . -name '*.smt2' -printf '%P\0' | LC_ALL=C sort -z)
   mapfile -d '' -t dirs < <(cd "$lib" && find . -mindepth 1 -type d -printf '%P\0')
   files=${#rels[@]} folders=${#dirs[@]}
@@ -470,7 +469,7 @@ time_library() {
     fi
     rm -rf "$out"
 
-    SCRAMBLER=$scrambler run /dev/null "$tree" -j "$jobs" "$lib" "$out" -- -seed "$seed"
+    run /dev/null "$tree" -j "$jobs" "$lib" "$out" -- -seed "$seed"
     if [[ $status != 0 ]]; then
       if [[ -s $out/scrambler-tree.log ]]; then
         cp "$out/scrambler-tree.log" "$data/$name.tree.log"
@@ -495,6 +494,29 @@ time_library() {
       fi
     fi
     rm -rf "$out"
+
+    # The parts of the tree side by side, as many machines would run them,
+    # the jobs shared out among them.
+    # shellcheck disable=SC2016 # the inner shell expands them
+    run /dev/null bash -c 'for k in $(seq "$1"); do "$2" --shard "$k/$1" -j "$3" "$4" "$5" -- -seed "$6" >/dev/null & done
+      status=0; for k in $(seq "$1"); do wait -n || status=1; done; exit $status' \
+      shards "$shards" "$tree" "$(((jobs + shards - 1) / shards))" "$lib" "$out" "$seed"
+    if [[ $status != 0 ]]; then
+      echo "bench: $shards shards of scrambler-tree on $name failed with status $status" >&2
+      tree_ok="" failures=$((failures + 1))
+    else
+      shard_wall=$(fastest "$shard_wall" "$wall")
+      if ((round == 0)) && [[ -n $direct_ok ]]; then
+        output_sums "$out" "$sums.shards"
+        if cmp -s "$sums.direct" "$sums.shards" && (($(wc -l <"$sums.shards") == files)); then
+          shards_same=1
+        else
+          echo "bench: the outputs of $shards shards of scrambler-tree on $name differ from those of the direct runs" >&2
+          failures=$((failures + 1))
+        fi
+      fi
+    fi
+    rm -rf "$out"
     [[ -n $direct_ok && -n $tree_ok ]] || break
   done
 
@@ -506,6 +528,7 @@ time_library() {
   rate cat "$cat_wall" "$files" "$bytes"
   rate direct "$direct_wall" "$files" "$bytes"
   rate tree "$tree_wall" "$files" "$bytes"
+  rate shards "$shard_wall" "$files" "$bytes"
   local ratio
   if [[ -n $tree_wall ]]; then
     ratio=$(target "$(awk -v t="$tree_wall" -v c="$cat_wall" 'BEGIN { print t / c }')" "$cat_target")
@@ -518,25 +541,29 @@ time_library() {
   if [[ -n $same ]]; then
     echo "  outputs of the tree and of the direct runs: the same, $files files"
   fi
-  rm -f "$list" "$sums.direct" "$sums.tree"
+  if [[ -n $shards_same ]]; then
+    echo "  outputs of $shards shards side by side and of the direct runs: the same, $files files"
+  fi
+  rm -f "$list" "$sums.direct" "$sums.tree" "$sums.shards"
 }
 
 if [[ $library != 0 ]]; then
   if [[ ! -x $tree ]]; then
     echo
-    echo "Libraries: no scrambler-tree beside $scrambler nor in $(dirname "$(dirname "$scrambler")")/driver"
+    echo "Libraries: no scrambler-tree beside $scrambler (make build builds both)"
   else
     echo
-    echo "Libraries of scripts, three runs on the same files in each of $repeat rounds:"
+    echo "Libraries of scripts, four runs on the same files in each of $repeat rounds:"
     echo "  cat: reading them, find | xargs -P N -n 100 cat > /dev/null;"
     echo "  direct: one scrambler -seed $seed per file, run_each N at a time (the output"
     echo "    folders made beforehand);"
-    echo "  tree: SCRAMBLER=$scrambler"
-    echo "    $tree -j N LIB OUT -- -seed $seed,"
-    echo "    into a fresh OUT; its outputs are compared with the direct runs' once."
+    echo "  tree: $tree -j N LIB OUT -- -seed $seed, into a fresh OUT;"
+    echo "  shards: $shards runs of it side by side, --shard K/$shards, N/$shards jobs each (rounded"
+    echo "    up), into one fresh OUT."
+    echo "The outputs of the tree and of the shards are compared with the direct runs' once."
     echo "MB = 10^6 bytes of input."
-    time_library "library-$library_files" "$small_library" 8 ""
-    time_library "large_library-$large_library_files-${large_library_mb}MB" "$large_library" "" 1.05
+    time_library "library-$library_files" "$small_library" 3 ""
+    time_library "large_library-$large_library_files-${large_library_mb}MB" "$large_library" "" 1.02
   fi
 fi
 

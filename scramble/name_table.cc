@@ -143,7 +143,15 @@ symbol_id name_table::original(symbol_id id) const {
 
 std::vector<std::pair<std::string, std::string>> name_table::generated_names() const {
   std::vector<std::pair<std::string, std::string>> names;
-  for (const auto& [code, text] : code_texts_) names.emplace_back(code_name(code), text);
+  for (const auto& [code, text] : code_texts_) {
+    std::string name = code_name(code);
+    // A tester is-C of a disguised constructor C is written as is- and C's
+    // disguise (z3 and cvc5 read is-C as (_ is C)): one the run wrote is
+    // listed too, as solvers echo it in their answers.
+    if (text[0] != '|' && pool_.find("is-" + name) != symbol_pool::no_symbol)
+      names.emplace_back("is-" + name, "is-" + text);
+    names.emplace_back(std::move(name), text);
+  }
   for (const auto& [n, text] : given_names_) {
     std::string name(1, 'y');
     name.append(std::to_string(n));
@@ -356,6 +364,10 @@ void name_table::keep_needed(std::vector<bool>& keep) const {
     keep_binding(pool_.binding(id));
   }
   for (const undo_record& record : undo_) keep_binding(record.binding);
+  // The testers of disguised constructors that generated_names() lists.
+  for (const auto& [code, text] : code_texts_) {
+    if (symbol_id tester = pool_.find("is-" + code_name(code)); tester != symbol_pool::no_symbol) keep[tester] = true;
+  }
 }
 
 void name_table::forget_declarations(bool assertions_only) {

@@ -89,7 +89,8 @@ class name_table {
   // The declared symbol a disguise stands for (`id` itself for any other).
   symbol_id original(symbol_id id) const;
   // Each generated name and what it stands for, as SMT-LIB symbol texts:
-  // the disguises and the generated annotation names given.
+  // the disguises, the testers is-D of disguised constructors the run
+  // wrote, and the generated annotation names given.
   std::vector<std::pair<std::string, std::string>> generated_names() const;
   // Drops what refers to the symbols `keep` does not hold, before the pool
   // forgets them.

@@ -3,9 +3,10 @@
 #
 #   tests/fuzz/run.sh BUILD_DIR [SECONDS [JOBS]]
 #
-# scrambler_fuzz, the whole program, gets nine tenths of SECONDS (300 by
-# default) and names_fuzz, the names-file reader of -core, the rest, at
-# least 5 s each. With JOBS above 1 each target fuzzes in that many
+# scrambler_fuzz, the whole program, gets 17/20 of SECONDS (300 by
+# default), and names_fuzz, the names-file reader of -core, and tree_fuzz,
+# the readers of scrambler-tree's record and of unscramble-names, half of
+# the rest each, at least 5 s each. With JOBS above 1 each target fuzzes in that many
 # processes at once (libFuzzer's -fork). The corpora grow in
 # BUILD_DIR/corpus/, seeded from the golden inputs and examples the first
 # time; a reproducer of each finding is saved in BUILD_DIR/findings/.
@@ -18,7 +19,7 @@ build=$1
 seconds=${2:-300}
 jobs=${3:-1}
 findings=$build/findings
-mkdir -p "$build/corpus/scrambler" "$build/corpus/names" "$findings"
+mkdir -p "$build/corpus/scrambler" "$build/corpus/names" "$build/corpus/tree" "$findings"
 
 # The script target's inputs begin with three bytes of options (see
 # scrambler_fuzz.cc); each seed comes with a few of them.
@@ -40,6 +41,12 @@ if [[ -z $(ls -A "$build/corpus/names") ]]; then
     cp "$names" "$build/corpus/names/seed$n"
   done
   printf 'unsat\n(a b c)\n' >"$build/corpus/names/seed0"
+fi
+
+if [[ -z $(ls -A "$build/corpus/tree") ]]; then
+  printf '$abcde\tx\n$b2345\t|a b|\nis-$abcde\tis-x\n\0((is-$abcde $b2345) $b2345!val!0 @$b2345_1 "$abcde" ; $abcde\n)' \
+    >"$build/corpus/tree/seed0"
+  printf '# record\nseed 7 (from the clock)\n-seed 0\n-format smt2\n--core-dir /a\\ b\n' >"$build/corpus/tree/seed1"
 fi
 
 found=0
@@ -74,10 +81,11 @@ fuzz() {
   fi
 }
 
-main_time=$((seconds * 9 / 10))
+main_time=$((seconds * 17 / 20))
 ((main_time < 5)) && main_time=5
-names_time=$((seconds - main_time))
+names_time=$(((seconds - main_time) / 2))
 ((names_time < 5)) && names_time=5
 fuzz scrambler_fuzz "$main_time"
 fuzz names_fuzz "$names_time"
+fuzz tree_fuzz "$names_time"
 exit $found

@@ -20,17 +20,18 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
   echo "expected one package in $work, found: $*"
   exit 1
 fi
-# scrambler-tree and its page are in the package, which suggests what the
-# script uses beyond essential packages.
+# scrambler-tree and unscramble-names and their pages are in the package,
+# which suggests the decompressors beyond essential gzip.
 contents=$(dpkg-deb -c "$1")
-for file in ./usr/bin/scrambler-tree ./usr/share/man/man1/scrambler-tree.1.gz; do
+for file in ./usr/bin/scrambler-tree ./usr/share/man/man1/scrambler-tree.1.gz \
+            ./usr/bin/unscramble-names ./usr/share/man/man1/unscramble-names.1.gz; do
   if ! printf '%s\n' "$contents" | grep -q " $file\$"; then
     echo "$file is not in the package"
     exit 1
   fi
 done
 suggests=$(dpkg-deb -f "$1" Suggests)
-if [ "$suggests" != "parallel, bzip2, xz-utils, zstd" ]; then
+if [ "$suggests" != "bzip2, xz-utils, zstd" ]; then
   echo "the package suggests: $suggests"
   exit 1
 fi

@@ -17,6 +17,10 @@ compares. A Finding is one way a result differs:
                   with -seed 0
   batch           the same options through -batch write other bytes, or
                   report another status or message, than the run alone
+  tree            the same options through scrambler-tree (-unfold as
+                  --unfold, -core as --core-dir, a map as --maps) write
+                  other bytes, or log another refusal or other notes, than
+                  the run alone
   dl-fragment     in QF_IDL or QF_RDL, an atom leaves the difference fragment
 """
 
@@ -309,6 +313,7 @@ def check_run_in(ctx, run, text, originals, dl, work):
         with open(path, errors='replace') as f:
             outputs[os.path.basename(path)] = f.read()
     batch = batch_check(ctx, run, args, text, rc, out, err, outputs, work)
+    batch += tree_check(ctx, run, args, text, rc, out, err, outputs, work)
     if rc != 0:
         first = (err.strip().split('\n') or [''])[0] or (out.strip().split('\n') or [''])[-1]
         if any(re.match(p, first) for p in DOCUMENTED_REFUSALS):
@@ -403,6 +408,85 @@ def batch_check(ctx, run, args, text, rc, out, err, outputs, work):
     detail = ', '.join(f'{k}: {str(got[k])[:120]!r} where the run alone gives {str(wanted[k])[:120]!r}' for k in differ)
     return [Finding('batch', run, None, '-batch', detail, dict(outputs, batch_report=got['report'],
                                                                 batch_stderr=got['notes']), {})]
+
+
+def tree_check(ctx, run, args, text, rc, out, err, outputs, work):
+    """The same options through scrambler-tree (beside the scrambler) on a
+    tree of the script alone, against the run alone: the same output file
+    or query files, with -scramble_symbols the map -symbol_map writes, and
+    in the log the refusal and the notes of the run alone."""
+    tree = os.path.join(os.path.dirname(ctx.scrambler), 'scrambler-tree')
+    if not os.access(tree, os.X_OK) or '-seed' not in args:
+        return []
+    folder = os.path.join(work, 'tree')
+    os.makedirs(os.path.join(folder, 'src'))
+    with open(os.path.join(folder, 'src', 'in.smt2'), 'w') as f:
+        f.write(text)
+    own, rest = ['-j', '1'], list(args)
+    unfolds = '-unfold' in rest
+    if unfolds:
+        at = rest.index('-unfold')
+        del rest[at:at + 2]
+        own.append('--unfold')
+    if '-core' in rest:
+        at = rest.index('-core')
+        os.mkdir(os.path.join(folder, 'cores'))
+        shutil.copy(rest[at + 1], os.path.join(folder, 'cores', 'in.core'))
+        del rest[at:at + 2]
+        own += ['--core-dir', 'cores']
+    disguises = any(rest[i] == '-scramble_symbols' and rest[i + 1] == 'true' for i in range(len(rest) - 1))
+    wanted_map = None
+    if disguises and rc == 0:
+        own.append('--maps')
+        map_file = os.path.join(folder, 'single.map')
+        single = list(args)
+        if unfolds:
+            single[single.index('-unfold') + 1] = os.path.join(folder, 'single')
+        ctx.scrambler_runs += 1
+        subprocess.run([ctx.scrambler] + single + ['-symbol_map', map_file], input=text.encode(), capture_output=True,
+                       timeout=60)
+        with open(map_file, errors='replace') as f:
+            wanted_map = f.read()
+    ctx.scrambler_runs += 1
+    done = subprocess.run([tree] + own + ['src', 'dst', '--'] + rest, cwd=folder, capture_output=True, timeout=60)
+    notes = [line for line in err.split('\n') if line.startswith('scrambler: ')]
+    log = []
+    if rc != 0:
+        lines = [line for line in err.split('\n') if line and not line.startswith('scrambler: ')]
+        message = lines[0] if lines else next((line for line in out.split('\n') if line.startswith('ERROR')), '')
+        log.append(f'src/in.smt2: exit {rc}: {message}')
+    log += [f'src/in.smt2: {line}' for line in notes]
+    wanted = {'status': 1 if rc != 0 else 0, 'log': log}
+    dst = os.path.join(folder, 'dst')
+    got = {'status': done.returncode, 'log': []}
+    try:
+        with open(os.path.join(dst, 'scrambler-tree.log'), errors='replace') as f:
+            got['log'] = f.read().split('\n')[1:-1]
+    except OSError:
+        pass
+    single_files = {k: v for k, v in outputs.items() if k not in ('stdout', 'stderr')}
+    if rc != 0:
+        wanted['files'] = {}
+    elif unfolds:
+        wanted['files'] = {name.replace('q.', 'in.', 1): v for name, v in single_files.items()}
+    else:
+        wanted['files'] = {'in.smt2': out}
+    if wanted_map is not None:
+        wanted['files']['in.map'] = wanted_map
+    got['files'] = {}
+    for root in (dst, os.path.join(dst, 'in')):
+        for name in sorted(os.listdir(root)) if os.path.isdir(root) else []:
+            path = os.path.join(root, name)
+            if os.path.isfile(path) and not name.startswith(('scrambler-tree.', '.scrambler-tree')):
+                with open(path, errors='replace') as f:
+                    got['files'][name] = f.read()
+    differ = [k for k in wanted if wanted[k] != got[k]]
+    if not differ:
+        return []
+    detail = ', '.join(f'{k}: {str(got[k])[:120]!r} where the run alone gives {str(wanted[k])[:120]!r}' for k in differ)
+    return [Finding('tree', run, None, 'scrambler-tree', detail,
+                    dict(outputs, tree_stdout=done.stdout.decode(errors='replace'),
+                         tree_stderr=done.stderr.decode(errors='replace')), {})]
 
 
 def notation_check(ctx, run, text, smt2, outputs):
