@@ -220,10 +220,26 @@ TEST(Run, TheClockSeedSaidRepeatsTheRun) {
   settings other = repeated;
   other.seed_value = 1798161218;
   EXPECT_NE(run_on(script, other), run_on(script, clock)) << "the script shows no seed";
-  // -seed 0 alone draws nothing from the clock either.
+  // -seed 0 alone draws nothing from the clock, but for the disguises of
+  // declared names, which the note's options repeat.
   settings off;
   off.no_scramble = true;
   EXPECT_EQ(clock_seed_note(off), "");
+  settings disguised = off;
+  disguised.scramble_symbols = true;
+  disguised.seed_value = 1798161217;
+  ASSERT_EQ(clock_seed_note(disguised), "scrambler: seeded from the clock with -seed 0 -seed 1798161217\n");
+  char zero[] = "0";
+  char on[] = "-scramble_symbols";
+  char yes[] = "true";
+  char* again[] = {program, seed, zero, seed, given.data(), on, yes, nullptr};
+  settings repeated_off;
+  ASSERT_TRUE(parse_options(7, again, repeated_off));
+  EXPECT_EQ(clock_seed_note(repeated_off), "");
+  EXPECT_EQ(run_on(script, repeated_off), run_on(script, disguised));
+  settings other_off = repeated_off;
+  other_off.seed_value = 1798161218;
+  EXPECT_NE(run_on(script, other_off), run_on(script, disguised)) << "the disguises show no seed";
 }
 
 TEST(Run, AnswersAskedForAfterAQueryAreWrittenAtOnce) {

@@ -198,7 +198,12 @@ bool parse_options(int argc, char** argv, settings& options) {
 }
 
 std::string clock_seed_note(const settings& options) {
-  if (options.seed_given || options.no_scramble) return {};
+  if (options.seed_given) return {};
+  // -seed 0 alone draws nothing, but for the disguises of declared names.
+  if (options.no_scramble) {
+    if (!options.scramble_symbols) return {};
+    return "scrambler: seeded from the clock with -seed 0 -seed " + std::to_string(options.seed_value) + "\n";
+  }
   return "scrambler: seeded from the clock with -seed " + std::to_string(options.seed_value) + "\n";
 }
 
