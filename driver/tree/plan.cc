@@ -130,7 +130,7 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
     f.stem_length = s.stem_length;
     f.kind = s.kind;
     f.size = s.size;
-    f.mtime = s.mtime;
+    f.changed = s.changed;
     if (!s.not_run.empty()) {
       f.state = file_state::not_run;
       f.why = "not run: " + s.not_run;
@@ -205,10 +205,10 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
       out += layout.ext;
       const auto& outputs = layout.unfold ? present.folders : present.files;
       auto at = outputs.find(out);
-      bool newer = at != outputs.end() && at->second > f.mtime && (!core || at->second > *core);
+      bool newer = at != outputs.end() && at->second > f.changed && (!core || at->second > *core);
       if (newer && layout.maps) {
         auto map = present.files.find(tree_layout::map_rel(f.stem()));
-        newer = map != present.files.end() && map->second > f.mtime && (!core || map->second > *core);
+        newer = map != present.files.end() && map->second > f.changed && (!core || map->second > *core);
       }
       if (newer) {
         f.state = file_state::up_to_date;

@@ -72,7 +72,7 @@ struct tree_file {
   uint32_t stem_length = 0;
   compression kind = compression::none;
   uint64_t size = 0;
-  int64_t mtime = 0;
+  int64_t changed = 0;
   bool cut = false;  // cut by its names file in CORES
   file_state state = file_state::queued;
   std::string why;    // the log line after "PATH: "
@@ -104,9 +104,10 @@ struct plan_options {
 // Plans a run of the scripts `found` (taken over) into an output tree that
 // holds `present`: the first script in byte order keeps an output name two
 // share, an output that would be a folder of the tree is no output, and a
-// file is up to date when its output (and map, and names file) is newer
-// than the script, unless `force`. `core_time` gives the modification time
-// of a stem's names file, or nullopt when there is none.
+// file is up to date when its output (and map) is newer than the last
+// change of the script and of its names file, unless `force`. `core_time`
+// gives the last change of a stem's names file (changed_time), or nullopt
+// when there is none.
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
                     const plan_options& options,
                     const std::function<std::optional<int64_t>(std::string_view stem)>& core_time);

@@ -8,14 +8,14 @@
 namespace scrambler {
 namespace {
 
-found_script script(const std::string& rel, uint64_t size = 100, int64_t mtime = 10) {
+found_script script(const std::string& rel, uint64_t size = 100, int64_t changed = 10) {
   found_script s;
   s.rel = rel;
   std::optional<script_ending> e = ending_of(base_of(rel));
   s.kind = e->kind;
   s.stem_length = static_cast<uint32_t>(rel.size() - (base_of(rel).size() - e->stem_length));
   s.size = size;
-  s.mtime = mtime;
+  s.changed = changed;
   return s;
 }
 

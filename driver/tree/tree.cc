@@ -339,9 +339,7 @@ int tree_main(int argc, char** argv) {
   tree_plan plan = make_plan(std::move(found.scripts), present, layout, planning,
                              [&](std::string_view stem) -> std::optional<int64_t> {
                                struct stat core;
-                               if (::stat(layout.core(stem).c_str(), &core) == 0) {
-                                 return static_cast<int64_t>(core.st_mtim.tv_sec) * 1000000000 + core.st_mtim.tv_nsec;
-                               }
+                               if (::stat(layout.core(stem).c_str(), &core) == 0) return changed_time(core);
                                // Another reason it cannot be read is the run's to give.
                                if (errno == ENOENT) return std::nullopt;
                                return INT64_MAX;

@@ -96,6 +96,8 @@ bool in_chain(const std::vector<chain_link>& chain, int at, file_id id) {
 
 }  // namespace
 
+int64_t changed_time(const struct stat& st) { return std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)); }
+
 std::optional<script_ending> ending_of(std::string_view name) {
   struct known {
     std::string_view ending;
@@ -218,7 +220,7 @@ source_tree walk_source(int root, bool follow_links, std::optional<file_id> skip
       s.stem_length = static_cast<uint32_t>(s.rel.size() - (e.name.size() - ending->stem_length));
       if (S_ISREG(target.st_mode)) {
         s.size = static_cast<uint64_t>(target.st_size);
-        s.mtime = nanoseconds(target.st_mtim);
+        s.changed = changed_time(target);
       } else {
         s.not_run = type == DT_LNK ? "it is a symbolic link to what is no regular file" : "it is no regular file";
       }

@@ -243,6 +243,18 @@ case_outputs() {
     fail "a touch of one input rewrote others"
   [[ $(times_of "$dst" | grep quoted) != "$(grep quoted <<<"$before")" ]] || fail "the touched input was not done again"
 
+  # A script replaced by another that keeps an older modification time,
+  # as cp -p, rsync -a and tar x do, is done again.
+  cp src/nested/twice.smt2 "$work/twice.smt2.saved"
+  printf '%s' "$script_a" >"$work/twice.older"
+  touch -d 2001-01-01 "$work/twice.older"
+  cp -p "$work/twice.older" src/nested/twice.smt2
+  run_tree src "$dst" -seed 7
+  [[ $out == "$(summary 10 9 2 1 "$dst" 7)" ]] || fail "summary after a script was replaced by an older one: $out"
+  cmp -s <("$scrambler" -seed 7 <src/nested/twice.smt2) "$dst/nested/twice.pl" ||
+    fail "a script replaced by one with an older time kept the output of the one before"
+  cp "$work/twice.smt2.saved" src/nested/twice.smt2
+
   # --force does everything again, with other options too.
   before=$(times_of "$dst")
   run_tree --force src "$dst" -seed 8 -sort
