@@ -204,13 +204,16 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
       out.assign(f.stem());
       out += layout.ext;
       const auto& outputs = layout.unfold ? present.folders : present.files;
+      auto newer = [&](int64_t made) {
+        return made > f.changed && made > options.options_recorded && (!core || made > *core);
+      };
       auto at = outputs.find(out);
-      bool newer = at != outputs.end() && at->second > f.changed && (!core || at->second > *core);
-      if (newer && layout.maps) {
+      bool up_to_date = at != outputs.end() && newer(at->second);
+      if (up_to_date && layout.maps) {
         auto map = present.files.find(tree_layout::map_rel(f.stem()));
-        newer = map != present.files.end() && map->second > f.changed && (!core || map->second > *core);
+        up_to_date = map != present.files.end() && newer(map->second);
       }
-      if (newer) {
+      if (up_to_date) {
         f.state = file_state::up_to_date;
         continue;
       }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -99,13 +100,17 @@ struct plan_options {
   uint32_t shards = 0;
   bool core_missing_keep = false;
   int jobs = 1;
+  // When the options of the outputs were recorded: an output older than
+  // that was made with others, or with options no record tells.
+  int64_t options_recorded = INT64_MIN;
 };
 
 // Plans a run of the scripts `found` (taken over) into an output tree that
 // holds `present`: the first script in byte order keeps an output name two
 // share, an output that would be a folder of the tree is no output, and a
 // file is up to date when its output (and map) is newer than the last
-// change of the script and of its names file, unless `force`. `core_time`
+// change of the script and of its names file and than the record of
+// options, unless `force`. `core_time`
 // gives the last change of a stem's names file (changed_time), or nullopt
 // when there is none.
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,

@@ -71,7 +71,7 @@ TEST(TreePlan, NoOutputTakesANameOfTheRunsOwnOrAnothersMap) {
   }
 }
 
-TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
+TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewerThanItAndTheRecord) {
   tree_layout layout;
   layout.maps = true;
   output_tree present;
@@ -84,6 +84,12 @@ TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
   plan_options forced;
   forced.force = true;
   EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, forced).to_run.size(), 1u);
+  // An output made before the options were recorded was made with others.
+  plan_options recorded;
+  recorded.options_recorded = 20;
+  EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, recorded).to_run.size(), 1u);
+  recorded.options_recorded = 19;
+  EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, recorded).to_run.size(), 0u);
 }
 
 TEST(TreePlan, ShardsSplitTheTreeByStemSoThatScriptsSharingAnOutputMeet) {

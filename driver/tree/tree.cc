@@ -128,6 +128,25 @@ int put_file(const std::string& scratch, const std::string& path, const std::str
   return error;
 }
 
+int64_t nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// Waits, a few seconds at most, until every file written from here on is
+// newer than one written at `time`: until the clock that stamps the writes
+// of local file systems (CLOCK_REALTIME_COARSE, a tick behind the exact
+// time a file can be given) and the time the file system gives a file
+// touched now (the lock, which takes the steps of time of any file system,
+// a second or two on some, and a server's clock) are both past it.
+void wait_past(int lock_fd, int64_t time) {
+  struct stat st;
+  struct timespec coarse;
+  for (int waited = 0; waited < 3000; ++waited) {
+    bool clock_past = ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) != 0 || nanoseconds(coarse) > time;
+    if (::futimens(lock_fd, nullptr) != 0 || ::fstat(lock_fd, &st) != 0) return;
+    if (clock_past && nanoseconds(st.st_mtim) > time) return;
+    ::usleep(1000);
+  }
+}
+
 int64_t now_ms() {
   struct timespec t;
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -230,6 +249,7 @@ int tree_main(int argc, char** argv) {
   // shares the lock of the whole tree and holds its own. Workers keep the
   // lock with them, so that it is held until the last of them has ended.
   bool whole_lock = false;
+  int lock_fd = -1;
   if (!options.list) {
     // A lock another user made may be read-only here: flock needs no more.
     auto open_lock = [](const std::string& path) {
@@ -237,7 +257,7 @@ int tree_main(int argc, char** argv) {
       return fd >= 0 || errno != EACCES ? fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     };
     std::string lock = layout.in_destination(".scrambler-tree.lock");
-    int fd = open_lock(lock);
+    int fd = lock_fd = open_lock(lock);
     if (fd < 0) usage_error("cannot write into DST_DIR: " + dst_arg);
     std::string busy = "another run is writing into DST_DIR: " + dst_arg + "; run again once it has ended";
     if (options.shards == 0) {
@@ -295,7 +315,9 @@ int tree_main(int argc, char** argv) {
         refused_run(line);
       }
     }
-    if (options.list || (recorded && *recorded == now)) break;
+    // A record that says the same in other words (a seed given that the
+    // clock gave before) stays, and so does its time.
+    if (options.list || (recorded && record_difference(*recorded, now).empty())) break;
     int error = put_file(layout.scratch("", 0, "options"), record_path, record_text(now), recorded.has_value());
     if (error == EEXIST && attempt < 3) {
       // Another shard recorded its options meanwhile: they are compared
@@ -320,6 +342,17 @@ int tree_main(int argc, char** argv) {
     }
   }
 
+  // Outputs made before the options were recorded were made with others:
+  // those of a --force with other options that stopped halfway, of other
+  // shards when one of them took other options with --force, or of a
+  // library without a record. (With none, as for --list before a first
+  // run, every output is older than the record to come.)
+  int64_t options_recorded = INT64_MAX;
+  if (::stat(record_path.c_str(), &st) == 0) options_recorded = nanoseconds(st.st_mtim);
+  // No output of this run is to be as old as the record: one written just
+  // now, by this run or by another part.
+  if (!options.list && options_recorded != INT64_MAX) wait_past(lock_fd, options_recorded);
+
   std::optional<file_id> skip;
   if (dst_fd >= 0 && ::fstat(dst_fd, &st) == 0) skip = file_id{st.st_dev, st.st_ino};
   source_tree found = walk_source(src_fd, options.follow_links, skip);
@@ -336,6 +369,7 @@ int tree_main(int argc, char** argv) {
   planning.shards = options.shards;
   planning.core_missing_keep = options.core_missing_keep;
   planning.jobs = jobs;
+  planning.options_recorded = options_recorded;
   tree_plan plan = make_plan(std::move(found.scripts), present, layout, planning,
                              [&](std::string_view stem) -> std::optional<int64_t> {
                                struct stat core;

@@ -235,8 +235,10 @@ case_outputs() {
   ((status == 1)) || fail "rerun exit status $status, not 1"
   [[ $(times_of "$dst") == "$before" ]] || fail "the rerun rewrote outputs that were up to date"
 
-  # A touched input is done again, and only that one.
+  # A touched input is done again, and only that one. (Its output is let
+  # be written a tick after the touch, as at the top.)
   touch "src/with blanks/a 'quoted' \"name\".smt2"
+  sleep 0.05
   run_tree src "$dst" -seed 7
   [[ $out == "$(summary 10 9 2 1 "$dst" 7)" ]] || fail "summary after a touch: $out"
   diff <(grep -v "quoted" <<<"$before") <(times_of "$dst" | grep -v "quoted") >/dev/null ||
@@ -249,6 +251,7 @@ case_outputs() {
   printf '%s' "$script_a" >"$work/twice.older"
   touch -d 2001-01-01 "$work/twice.older"
   cp -p "$work/twice.older" src/nested/twice.smt2
+  sleep 0.05
   run_tree src "$dst" -seed 7
   [[ $out == "$(summary 10 9 2 1 "$dst" 7)" ]] || fail "summary after a script was replaced by an older one: $out"
   cmp -s <("$scrambler" -seed 7 <src/nested/twice.smt2) "$dst/nested/twice.pl" ||
@@ -356,6 +359,20 @@ case_record() {
   [[ $out == "$(summary 10 0 2 1 "$dst" 8)" ]] || fail "--force with other options: $out"
   check_outputs "$dst" .pl -seed 8 -sort
   grep -qx -- -sort "$dst/scrambler-tree.options" || fail "--force did not record the new options"
+
+  # Outputs older than the record were made with other options: those of
+  # the other part when one part takes others with --force (as those of a
+  # --force that stopped halfway), and every one when the record is gone.
+  run_tree --force --shard 1/2 src "$dst" -seed 9 -sort
+  rm -f "$dst"/scrambler-tree.shard-1-of-2.log "$dst"/.scrambler-tree.shard-1-of-2.lock
+  run_tree src "$dst" -seed 9 -sort
+  check_outputs "$dst" .pl -seed 9 -sort
+  rm "$dst/scrambler-tree.options"
+  run_tree src "$dst" -seed 10
+  [[ $out == "$(summary 10 0 2 1 "$dst" 10)" ]] || fail "a library without its record: $out"
+  check_outputs "$dst" .pl -seed 10
+  run_tree src "$dst" -seed 10
+  [[ $out == "$(summary 10 10 2 1 "$dst" 10)" ]] || fail "the outputs made after the record are not up to date: $out"
 }
 
 # A progress line, redrawn with carriage returns, when standard error is a
