@@ -494,18 +494,21 @@ case_endings() {
 }
 
 # A folder that cannot be searched is logged; stale outputs are then not
-# looked for, and the summary says so. (Root reads any folder, so the run
-# is then made as nobody.)
+# looked for, and the summary says so. A script in a folder that can be
+# read but not searched is a file not run. (Root reads any folder, so the
+# run is then made as nobody.)
 case_unsearched() {
-  mkdir -p closed/open closed/shut dst-closed
+  mkdir -p closed/open closed/shut closed/dark dst-closed
   printf '%s' "$script_a" >closed/open/a.smt2
   printf '%s' "$script_b" >closed/shut/b.smt2
+  printf '%s' "$script_c" >closed/dark/c.smt2
   printf 'stale' >dst-closed/gone.pl
   chmod 000 closed/shut
+  chmod 444 closed/dark
   local as=()
   if ((EUID == 0)); then
     if ! command -v setpriv >/dev/null 2>&1 || ! setpriv --reuid 65534 --regid 65534 --clear-groups true 2>/dev/null; then
-      chmod 755 closed/shut
+      chmod 755 closed/shut closed/dark
       skip "a folder root cannot search needs setpriv to run as nobody"
       return
     fi
@@ -515,10 +518,11 @@ case_unsearched() {
   fi
   status=0
   "${as[@]}" "$tree" closed dst-closed -seed 7 >stdout 2>stderr || status=$?
-  chmod 755 closed/shut
-  local want="scrambler-tree: 1 of 1 files done (0 up to date), 0 refused, 1 folder not searched, so no stale output was looked for; seed 7; log: dst-closed/scrambler-tree.log"
+  chmod 755 closed/shut closed/dark
+  local want="scrambler-tree: 1 of 2 files done (0 up to date), 0 refused, 1 not run, 1 folder not searched, so no stale output was looked for; seed 7; log: dst-closed/scrambler-tree.log"
   if ((status != 1)) || [[ $(cat stdout) != "$want" ]] ||
-    ! grep -qxF "closed/shut: not searched: Permission denied" dst-closed/scrambler-tree.log; then
+    ! grep -qxF "closed/shut: not searched: Permission denied" dst-closed/scrambler-tree.log ||
+    ! grep -qxF "closed/dark/c.smt2: not run: it cannot be read: Permission denied" dst-closed/scrambler-tree.log; then
     fail "a folder not searched: status $status, $(cat stdout stderr), log: $(cat dst-closed/scrambler-tree.log)"
   fi
   [[ -e dst-closed/gone.pl ]] || fail "an output was taken for stale though a folder was not searched"
