@@ -196,6 +196,7 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
         f.cut = true;
       } else if (!options.core_missing_keep) {
         f.state = file_state::not_run;
+        f.no_core = true;
         f.why = "no core: there is no names file " + layout.core(f.stem());
         continue;
       }

@@ -74,7 +74,8 @@ struct tree_file {
   compression kind = compression::none;
   uint64_t size = 0;
   int64_t changed = 0;
-  bool cut = false;  // cut by its names file in CORES
+  bool cut = false;      // cut by its names file in CORES
+  bool no_core = false;  // not run for want of its names file: an output an earlier run left goes
   file_state state = file_state::queued;
   std::string why;    // the log line after "PATH: "
   std::string notes;  // notes of its run, each line ended by a line feed

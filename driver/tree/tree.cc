@@ -450,6 +450,14 @@ int tree_main(int argc, char** argv) {
     const tree_file& f = plan.files[i];
     if (f.state != file_state::done) emptied.insert(layout.in_destination(folder_of(f.stem())));
   }
+  // A script without its names file gets no output, as one refused: what
+  // an earlier run left for it (cut by a names file that is gone) goes.
+  for (const tree_file& f : plan.files) {
+    if (!f.no_core) continue;
+    bool removed = remove_tree(layout.in_destination(layout.output_rel(f.stem()))) == 0;
+    if (layout.maps) removed |= ::unlink(layout.in_destination(tree_layout::map_rel(f.stem())).c_str()) == 0;
+    if (removed) emptied.insert(layout.in_destination(folder_of(f.stem())));
+  }
   for (const std::string& folder : emptied) remove_empty_folders(layout.destination, folder);
 
   // Stale outputs, looked for only when every folder of SRC_DIR was

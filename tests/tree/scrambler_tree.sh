@@ -930,6 +930,13 @@ case_cores() {
       fi
     done <<<"$cuts"
   done
+  # A script whose names file is gone loses the output cut by it.
+  mv cores/core/named_unsat.core cores/named_unsat.core.saved
+  run_tree --core-dir cores tracks dst-cores -seed 3 -format smt2 -full_syntax true
+  grep -qxF "tracks/core/named_unsat.smt2: no core: there is no names file cores/core/named_unsat.core" \
+    dst-cores/scrambler-tree.log || fail "a names file gone: $(cat dst-cores/scrambler-tree.log)"
+  [[ ! -e dst-cores/core/named_unsat.smt2 ]] || fail "a script whose names file is gone kept the output cut by it"
+  mv cores/named_unsat.core.saved cores/core/named_unsat.core
   run_tree --core-dir cores --core-missing keep tracks/model dst-keep -seed 3 -format smt2 -full_syntax true
   cmp -s dst-keep/sorts.smt2 <("$scrambler" -seed 3 -format smt2 -full_syntax true <tracks/model/sorts.smt2) ||
     fail "--core-missing keep did not write sorts.smt2 uncut: $out"
