@@ -255,26 +255,31 @@ void make_batches(tree_plan& plan, int jobs) {
   for (const auto& s : sized) plan.batches.push_back(s.second);
 }
 
-std::vector<std::string> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
-                                       uint32_t shard, uint32_t shards) {
-  std::vector<std::string> stale;
-  auto consider = [&](const std::string& rel, std::string_view stem) {
-    if (plan.stems.contains(stem)) return;
+std::vector<stale_output> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
+                                        uint32_t shard, uint32_t shards) {
+  std::vector<stale_output> stale;
+  // `rel` is stale unless it is what the run writes for its stem: `mine`.
+  auto consider = [&](const std::string& rel, std::string_view stem, bool mine) {
     if (shards != 0 && shard_of(stem, shards) != shard) return;
-    stale.push_back(rel);
+    bool there = plan.stems.contains(stem);
+    if (there && mine) return;
+    stale.push_back({rel, there});
   };
   if (layout.unfold) {
-    for (const auto& [rel, time] : present.query_folders) consider(rel, rel);
+    for (const auto& [rel, time] : present.query_folders) consider(rel, rel, true);
   }
   for (const auto& [rel, time] : present.files) {
     std::string_view r = rel;
-    if (!layout.unfold && r.ends_with(layout.ext) && r.size() > layout.ext.size()) {
-      if (layout.ext == ".smt2" && is_query_file_of(base_of(r), base_of(folder_of(r))) && !folder_of(r).empty()) {
-        continue;
-      }
-      consider(rel, r.substr(0, r.size() - layout.ext.size()));
-    } else if (layout.maps && r.ends_with(".map") && r.size() > 4) {
-      consider(rel, r.substr(0, r.size() - 4));
+    std::string_view folder = folder_of(r);
+    if (layout.unfold && !folder.empty() && is_query_file_of(base_of(r), base_of(folder)) &&
+        present.query_folders.contains(std::string(folder))) {
+      continue;  // judged with its folder
+    }
+    for (std::string_view ending : {".pl", ".smt2", ".map"}) {
+      if (!r.ends_with(ending) || r.size() == ending.size()) continue;
+      bool mine = ending == ".map" ? layout.maps : !layout.unfold && ending == layout.ext;
+      consider(rel, r.substr(0, r.size() - ending.size()), mine);
+      break;
     }
   }
   std::sort(stale.begin(), stale.end());

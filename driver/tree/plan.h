@@ -118,11 +118,20 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
                     const plan_options& options,
                     const std::function<std::optional<int64_t>(std::string_view stem)>& core_time);
 
-// The outputs in `present` of the kind the run writes (files with its
-// ending, folders of query files with --unfold, maps with --maps) that no
-// script of the shard claims, sorted.
-std::vector<std::string> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
-                                       uint32_t shard, uint32_t shards);
+// The outputs in `present` of the kinds runs write (files ending in .pl or
+// .smt2, folders of query files, maps) that are not the output or map of
+// a script of the shard as this run writes them, sorted: those whose
+// script is gone, and those of another kind that a run with other options
+// left (`script_there`), as .pl files after a run with -format smt2. Query
+// files are judged with their folder where runs write folders of them
+// (--unfold), and each on its own otherwise.
+struct stale_output {
+  std::string rel;
+  bool script_there = false;
+  bool operator<(const stale_output& other) const { return rel < other.rel; }
+};
+std::vector<stale_output> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
+                                        uint32_t shard, uint32_t shards);
 
 // Splits the files to run into batches of neighbours, each at most `most`
 // files and a quarter of a job's share of the bytes (one file at least),

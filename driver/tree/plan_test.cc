@@ -141,21 +141,41 @@ TEST(TreePlan, BatchesAreNeighboursTheLargestFirst) {
   for (auto [first, end] : plan.batches) EXPECT_LE(end - first, 256u);
 }
 
-TEST(TreePlan, StaleOutputsAreThoseOfTheKindNoScriptOfTheShardClaims) {
-  tree_layout layout;
-  layout.ext = ".smt2";
-  layout.maps = true;
+std::vector<std::string> stale_of(const output_tree& present, const tree_plan& plan, const tree_layout& layout) {
+  std::vector<std::string> lines;
+  for (const stale_output& s : stale_outputs(present, plan, layout, 0, 0)) {
+    lines.push_back(s.rel + (s.script_there ? " (other options)" : ""));
+  }
+  return lines;
+}
+
+TEST(TreePlan, StaleOutputsAreThoseNoScriptOfTheShardHasAsTheRunWritesThem) {
+  tree_layout smt2;
+  smt2.ext = ".smt2";
+  smt2.maps = true;
   output_tree present;
   present.files = {{"a.smt2", 1},    {"gone.smt2", 1},          {"gone.map", 1}, {"q/q.1.smt2", 1},
-                   {"notes.txt", 1}, {"scrambler-tree.log", 1}, {"a.map", 1}};
-  tree_plan plan = plan_of({script("a.smt2.gz")}, present, layout);
-  EXPECT_EQ(stale_outputs(present, plan, layout, 0, 0), (std::vector<std::string>{"gone.map", "gone.smt2"}));
+                   {"notes.txt", 1}, {"scrambler-tree.log", 1}, {"a.map", 1},    {"a.pl", 1}};
+  present.query_folders = {{"q", 1}};
+  tree_plan plan = plan_of({script("a.smt2.gz"), script("q/q.1.smt2")}, present, smt2);
+  EXPECT_EQ(stale_of(present, plan, smt2), (std::vector<std::string>{"a.pl (other options)", "gone.map", "gone.smt2"}));
+  // Without --maps the maps are another kind; as Prolog, .smt2 files are.
+  tree_layout prolog;
+  plan = plan_of({script("a.smt2")}, present, prolog);
+  EXPECT_EQ(stale_of(present, plan, prolog),
+            (std::vector<std::string>{"a.map (other options)", "a.smt2 (other options)", "gone.map", "gone.smt2",
+                                      "q/q.1.smt2"}));
+  // With --unfold a query file goes with its folder, and the files are
+  // another kind.
   tree_layout unfolding;
   unfolding.ext = "";
   unfolding.unfold = true;
   present.query_folders = {{"q", 1}, {"a", 1}};
+  present.files.emplace("a/a.1.smt2", 1);
   plan = plan_of({script("a.smt2")}, present, unfolding);
-  EXPECT_EQ(stale_outputs(present, plan, unfolding, 0, 0), (std::vector<std::string>{"q"}));
+  EXPECT_EQ(stale_of(present, plan, unfolding),
+            (std::vector<std::string>{"a.map (other options)", "a.pl (other options)", "a.smt2 (other options)",
+                                      "gone.map", "gone.smt2", "q"}));
 }
 
 TEST(TreeLayout, ScratchNamesTellTheirRunAndHost) {

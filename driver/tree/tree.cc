@@ -462,15 +462,15 @@ int tree_main(int argc, char** argv) {
 
   // Stale outputs, looked for only when every folder of SRC_DIR was
   // searched, as the scripts of the others are not known.
-  std::vector<std::string> stale;
+  std::vector<stale_output> stale;
   if (unsearched == 0) stale = stale_outputs(present, plan, layout, options.shard, options.shards);
   counts.stale = stale.size();
   bool removing = options.delete_stale && stopped_by == 0 && write_failure.empty();
   counts.stale_removed = removing && !stale.empty();
   if (removing) {
-    for (const std::string& rel : stale) {
-      remove_tree(layout.in_destination(rel));
-      remove_empty_folders(layout.destination, layout.in_destination(folder_of(rel)));
+    for (const stale_output& s : stale) {
+      remove_tree(layout.in_destination(s.rel));
+      remove_empty_folders(layout.destination, layout.in_destination(folder_of(s.rel)));
     }
   }
 
@@ -489,9 +489,12 @@ int tree_main(int argc, char** argv) {
   for (walk_note& n : walk_notes) source_entries.push_back({layout.input(n.rel), std::move(n.what)});
   std::vector<log_entry> stale_entries;
   stale_entries.reserve(stale.size());
-  std::string stale_words = std::string(removing ? "stale, removed" : "stale") + ": no script under " +
-                            shell_quoted(layout.source) + " has this output any more";
-  for (const std::string& rel : stale) stale_entries.push_back({layout.in_destination(rel), stale_words});
+  std::string stale_words = std::string(removing ? "stale, removed" : "stale") + ": ";
+  std::string gone_words = stale_words + "no script under " + shell_quoted(layout.source) + " has this output any more";
+  std::string other_words = stale_words + "an output of other options than those recorded";
+  for (const stale_output& s : stale) {
+    stale_entries.push_back({layout.in_destination(s.rel), s.script_there ? other_words : gone_words});
+  }
   std::string options_words;
   for (const std::string& line : now.lines) options_words += "; " + line;
   if (now.no_scramble) options_words.insert(0, "; -seed 0");

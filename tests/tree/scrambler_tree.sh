@@ -573,6 +573,21 @@ case_stale() {
   if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); seed 7; log: "* || -e dst-stale/sub ]]; then
     fail "--delete-stale: status $status, '$out', $(listing dst-stale)"
   fi
+  # The outputs of other options that --force replaced by others are
+  # stale too: the .pl files once the tree is written as SMT-LIB, and the
+  # files once it is unfolded.
+  local entry own left
+  for entry in "|a.pl" "--unfold|a.smt2"; do
+    read -ra own <<<"${entry%|*}"
+    left=${entry#*|}
+    run_tree --force "${own[@]}" staling dst-stale -seed 7 -format smt2
+    [[ $out == *", 0 refused, 1 stale; seed 7; "* ]] && grep -qxF \
+      "dst-stale/$left: stale: an output of other options than those recorded" dst-stale/scrambler-tree.log ||
+      fail "${own[*]} -format smt2 after other options: '$out', log: $(cat dst-stale/scrambler-tree.log)"
+    run_tree --delete-stale "${own[@]}" staling dst-stale -seed 7 -format smt2
+    [[ $out == *", 1 stale (removed); seed 7; "* && ! -e dst-stale/$left ]] ||
+      fail "--delete-stale ${own[*]} -format smt2 after other options: '$out', $(listing dst-stale)"
+  done
 }
 
 # Two runs into one DST_DIR at once: the second is refused, with one line
