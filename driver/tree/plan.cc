@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 namespace scrambler {
@@ -43,8 +44,41 @@ std::string tree_layout::scratch(std::string_view stem, uint64_t serial, std::st
   name += kind;
   name += '.';
   name += host;
+  if (!part.empty()) {
+    name += '.';
+    name += part;
+  }
   name += ".tmp";
   return under(destination, under(folder_of(stem), name));
+}
+
+namespace {
+
+// A scratch name without its ".tmp" (and the ".tmp" after it of a map being
+// written); nullopt for another name.
+std::optional<std::string_view> without_tmp(std::string_view name) {
+  if (name.ends_with(".tmp.tmp")) return name.substr(0, name.size() - 8);
+  if (name.ends_with(".tmp")) return name.substr(0, name.size() - 4);
+  return std::nullopt;
+}
+
+// "part-K-of-N", K and N decimal numbers.
+bool is_part(std::string_view text) {
+  if (!text.starts_with("part-")) return false;
+  text.remove_prefix(5);
+  size_t of = text.find("-of-");
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return of != std::string_view::npos && digits(text.substr(0, of)) && digits(text.substr(of + 4));
+}
+
+}  // namespace
+
+bool tree_layout::scratch_of_part(std::string_view name) const {
+  std::optional<std::string_view> rest = without_tmp(name);
+  return !part.empty() && name.starts_with(scratch_prefix) && rest && rest->ends_with(part) &&
+         rest->size() > part.size() && (*rest)[rest->size() - part.size() - 1] == '.';
 }
 
 pid_t tree_layout::scratch_owner(std::string_view name) const {
@@ -64,7 +98,8 @@ pid_t tree_layout::scratch_owner(std::string_view name) const {
   name.remove_prefix(dot + 1);
   if (!name.starts_with(host) || name.size() == host.size() || name[host.size()] != '.') return 0;
   name.remove_prefix(host.size());
-  if (name != ".tmp" && name != ".tmp.tmp") return 0;
+  std::optional<std::string_view> rest = without_tmp(name);
+  if (!rest || (!rest->empty() && !((*rest)[0] == '.' && is_part(rest->substr(1))))) return 0;
   return static_cast<pid_t>(owner);
 }
 

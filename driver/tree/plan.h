@@ -31,6 +31,7 @@ struct tree_layout {
   bool maps = false;
   std::string host;
   pid_t pid = 0;
+  std::string part;  // "part-K-of-N" for a run of part K of N (--shard K/N), else ""
 
   std::string input(std::string_view rel) const { return under(source, rel); }
   // The output (file or folder of query files) of a script with stem `stem`,
@@ -40,11 +41,15 @@ struct tree_layout {
   std::string in_destination(std::string_view rel) const { return under(destination, rel); }
   std::string core(std::string_view stem) const { return under(cores, std::string(stem) + core_ext); }
   // The scratch name of kind `kind` ("out", "map", "old") of the file numbered
-  // `serial` in this run, beside its output: .scrambler-tree.PID.SERIAL.KIND.HOST.tmp.
+  // `serial` in this run, beside its output:
+  // .scrambler-tree.PID.SERIAL.KIND.HOST.tmp, with .PART before .tmp for a
+  // run of a part.
   std::string scratch(std::string_view stem, uint64_t serial, std::string_view kind) const;
   // Whether a scratch name (the file name alone) is one this host's run
   // `pid` gave, and which process that was (0 when it is none of this host's).
   pid_t scratch_owner(std::string_view name) const;
+  // Whether a scratch name is one a run of this run's part gave, on any host.
+  bool scratch_of_part(std::string_view name) const;
 
   static std::string under(std::string_view folder, std::string_view rel);
 };

@@ -189,6 +189,20 @@ TEST(TreeLayout, ScratchNamesTellTheirRunAndHost) {
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node2.example.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node1.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.x.7.out.node1.example.tmp"), 0);
+  EXPECT_FALSE(layout.scratch_of_part(".scrambler-tree.4242.7.out.node1.example.tmp"));
+  // A run of a part tells its part, so that a later run of it removes what
+  // a run of it on a host that died left.
+  tree_layout part = layout;
+  part.part = "part-2-of-16";
+  EXPECT_EQ(part.scratch("x", 7, "out"), "out/.scrambler-tree.4242.7.out.node1.example.part-2-of-16.tmp");
+  EXPECT_EQ(part.scratch_owner(".scrambler-tree.4242.7.out.node1.example.part-2-of-16.tmp"), 4242);
+  EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.map.node1.example.part-3-of-16.tmp.tmp"), 4242);
+  EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.map.node1.example.other.tmp"), 0);
+  EXPECT_TRUE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-2-of-16.tmp"));
+  EXPECT_TRUE(part.scratch_of_part(".scrambler-tree.99.1.map.node7.part-2-of-16.tmp.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-12-of-16.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-2-of-160.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.tmp"));
   EXPECT_EQ(tree_layout::under("/", "a"), "/a");
   EXPECT_EQ(tree_layout::under("src", ""), "src");
 }

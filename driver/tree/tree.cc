@@ -230,6 +230,9 @@ int tree_main(int argc, char** argv) {
   layout.ext = options.unfold ? "" : each.format == notation::smt2 ? ".smt2" : ".pl";
   layout.host = host_name();
   layout.pid = ::getpid();
+  if (options.shards != 0) {
+    layout.part = "part-" + std::to_string(options.shard) + "-of-" + std::to_string(options.shards);
+  }
   int jobs = options.jobs > 0 ? options.jobs : processing_units();
 
   // From here on a signal is noted, so that the run can say what it did.
@@ -331,13 +334,15 @@ int tree_main(int argc, char** argv) {
   // The output tree: what is there, for the outputs up to date and the
   // stale ones, and the scratch files of runs killed outright, which go:
   // all of them when this run holds the whole tree's lock, else those of
-  // this host's runs that are gone.
+  // this run's part, whose lock it holds, from any host (one that died,
+  // say), and those of this host's runs that are gone.
   output_tree present;
   if (dst_fd >= 0) present = walk_outputs(dst_fd);
   if (!options.list) {
     for (const std::string& rel : present.scratch) {
       pid_t owner = layout.scratch_owner(base_of(rel));
-      bool gone = whole_lock || (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH);
+      bool gone =
+          whole_lock || layout.scratch_of_part(base_of(rel)) || (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH);
       if (gone) remove_tree(layout.in_destination(rel));
     }
   }

@@ -621,7 +621,8 @@ case_lock() {
 }
 
 # Scratch files that killed runs left go: every one under the lock of the
-# whole tree; under a shard's, those of this host whose process is gone.
+# whole tree; under a shard's, those of its part from any host (one that
+# died) and those of this host whose process is gone.
 case_leftovers() {
   mkdir -p clean/sub
   cp src/top.smt2 clean/sub/
@@ -630,13 +631,16 @@ case_leftovers() {
   sleep 0 &
   gone=$!
   wait "$gone"
-  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.map.$host.tmp.tmp)
-  local live=(dst-left/sub/.scrambler-tree.$$.1.out.$host.tmp dst-left/sub/.scrambler-tree.$gone.0.out.elsewhere.tmp)
+  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.map.$host.tmp.tmp
+    dst-left/sub/.scrambler-tree.$$.4.out.elsewhere.part-1-of-1.tmp)
+  local live=(dst-left/sub/.scrambler-tree.$$.1.out.$host.tmp dst-left/sub/.scrambler-tree.$gone.0.out.elsewhere.tmp
+    dst-left/sub/.scrambler-tree.$gone.2.out.elsewhere.part-2-of-3.tmp)
   mkdir -p "${dead[0]}" "${live[@]}"
-  touch "${dead[1]}"
+  touch "${dead[1]}" "${dead[2]}"
   run_tree --shard 1/1 clean dst-left -seed 7
   ((status == 0)) || fail "a shard over what killed runs left: status $status"
   [[ ! -e ${dead[0]%/new} && ! -e ${dead[1]} ]] || fail "left by a killed run on this host and not removed: $(scratch_left dst-left)"
+  [[ ! -e ${dead[2]} ]] || fail "left by a run of the part on a host that died and not removed: $(scratch_left dst-left)"
   for dir in "${live[@]}"; do [[ -d $dir ]] || fail "a shard removed what another run may be writing: $dir"; done
   run_tree clean dst-left -seed 7
   [[ -z $(scratch_left dst-left) ]] || fail "under the lock of the whole tree, left: $(scratch_left dst-left)"
