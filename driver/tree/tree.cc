@@ -239,7 +239,10 @@ int tree_main(int argc, char** argv) {
   stop_requests stops;
   if (!options.list) {
     std::string failed;
-    if (make_folders(dst_arg, failed) != 0) usage_error("cannot create DST_DIR: " + dst_arg);
+    if (int error = make_folders(dst_arg, failed); error != 0) {
+      refused_run("cannot create DST_DIR: " + failed + ": " +
+                  (error == ENOTDIR ? std::string("a file of that name is in the way") : std::strerror(error)));
+    }
     dst_there = true;
     if (inside(src_real, real_path(dst_arg))) usage_error("DST_DIR must not be SRC_DIR nor hold it: " + dst_arg);
   }
@@ -261,7 +264,7 @@ int tree_main(int argc, char** argv) {
     };
     std::string lock = layout.in_destination(".scrambler-tree.lock");
     int fd = lock_fd = open_lock(lock);
-    if (fd < 0) usage_error("cannot write into DST_DIR: " + dst_arg);
+    if (fd < 0) refused_run("cannot write into DST_DIR: " + lock + ": " + std::strerror(errno));
     std::string busy = "another run is writing into DST_DIR: " + dst_arg + "; run again once it has ended";
     if (options.shards == 0) {
       if (::flock(fd, LOCK_EX | LOCK_NB) != 0) refused_run(busy);
@@ -271,7 +274,7 @@ int tree_main(int argc, char** argv) {
       std::string mine = layout.in_destination(".scrambler-tree.shard-" + std::to_string(options.shard) + "-of-" +
                                                std::to_string(options.shards) + ".lock");
       int own = open_lock(mine);
-      if (own < 0) usage_error("cannot write into DST_DIR: " + dst_arg);
+      if (own < 0) refused_run("cannot write into DST_DIR: " + mine + ": " + std::strerror(errno));
       if (::flock(own, LOCK_EX | LOCK_NB) != 0) refused_run(busy);
     }
   }

@@ -784,6 +784,7 @@ case_usage() {
     "no such SRC_DIR: nowhere|nowhere dst-usage"
     "SRC_DIR is not a folder: a-file|a-file dst-usage"
     "DST_DIR is not a folder: a-file|src a-file"
+    "cannot create DST_DIR: a-file: a file of that name is in the way|src a-file/dst-usage"
     "DST_DIR must not be SRC_DIR nor hold it: src|src src"
     "DST_DIR must not be SRC_DIR nor hold it: .|src/nested ."
     "-j wants a number of jobs from 1 up, not: 0|-j 0 src dst-usage"
@@ -828,7 +829,8 @@ case_usage() {
 # whose write failed and those it did not start), counts them as not run,
 # says why on standard error and leaves no scratch file; when the log does
 # not fit either, it goes to TMPDIR and the summary says where, and when
-# TMPDIR cannot take it either, the summary names both.
+# TMPDIR cannot take it either, the summary names both. Once the tmpfs is
+# read-only, the run is refused with one line that says why.
 case_full() {
   local mnt=$work/full mount=()
   mkdir -p "$mnt" fullsrc/a fullsrc/b
@@ -870,6 +872,11 @@ echo "$status" >nolog.status
 head -c 1M /dev/zero >>"$mnt/pad" 2>/dev/null
 TMPDIR=/nowhere "$tree" -j 3 --force fullsrc "$mnt/dst" -seed 7 >notmp.out 2>notmp.err || true
 find "$mnt" -name '.scrambler-tree.*' ! -name '*.lock' >>full.left
+# And read-only.
+mount -o remount,ro "$mnt"
+status=0
+"$tree" fullsrc "$mnt/dst" -seed 7 >ro.out 2>ro.err || status=$?
+echo "$status" >ro.status
 [[ $mounted == yes ]] || umount "$mnt"
 EOF
   if [[ ${mount[0]} == umount ]]; then
@@ -898,6 +905,8 @@ EOF
   rm -f "$fallback"
   [[ $(cat notmp.out) == *"; no log: $mnt/dst/scrambler-tree.log could not be written: No space left on device, nor into TMPDIR /nowhere: No such file or directory" ]] ||
     fail "a log with no room and no TMPDIR: $(cat notmp.out)"
+  [[ $(cat ro.status) == 2 && ! -s ro.out && $(cat ro.err) == "scrambler-tree: cannot write into DST_DIR: $mnt/dst/.scrambler-tree.lock: Read-only file system" ]] ||
+    fail "a read-only DST_DIR: status $(cat ro.status), $(cat ro.out ro.err)"
 }
 
 # The unsat-core track: z3 makes a core for each script (one answer per
