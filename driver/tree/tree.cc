@@ -452,6 +452,35 @@ int tree_main(int argc, char** argv) {
   }
   shown.finish();
 
+  // Another run may have recorded other options while this one wrote (a
+  // part given others with --force): what this run wrote is then of
+  // options no longer recorded, and is dated back before the record, so
+  // that the next run does it again.
+  std::string options_changed;
+  if (counts.done != 0) {
+    int error = 0;
+    std::optional<std::string> text = read_file(record_path, error);
+    std::optional<options_record> after = text ? read_record(*text) : std::nullopt;
+    if (after) options_changed = record_difference(*after, now);
+  }
+  if (!options_changed.empty()) {
+    const struct timespec long_ago[2] = {{0, UTIME_OMIT}, {1, 0}};
+    for (uint32_t i : plan.to_run) {
+      tree_file& f = plan.files[i];
+      if (f.state != file_state::done) continue;
+      std::string output = layout.in_destination(layout.output_rel(f.stem()));
+      ::utimensat(AT_FDCWD, output.c_str(), long_ago, AT_SYMLINK_NOFOLLOW);
+      if (layout.maps) {
+        ::utimensat(AT_FDCWD, layout.in_destination(tree_layout::map_rel(f.stem())).c_str(), long_ago,
+                    AT_SYMLINK_NOFOLLOW);
+      }
+      f.state = file_state::not_run;
+      f.why = "not run: another run recorded other options meanwhile; its output is left to be done again";
+      --counts.done;
+      ++counts.not_run;
+    }
+  }
+
   // Folders made for files that got no output go again, when empty.
   std::set<std::string> emptied;
   for (uint32_t i : plan.to_run) {
@@ -537,6 +566,11 @@ int tree_main(int argc, char** argv) {
                                                                                                         : "SIGTERM"));
   } else if (!write_failure.empty()) {
     say(STDERR_FILENO, "scrambler-tree: a write into DST_DIR failed, so the run stopped: " + write_failure);
+  }
+  if (!options_changed.empty()) {
+    say(STDERR_FILENO, "scrambler-tree: another run recorded other options in " + record_path +
+                           " while this one wrote (" + options_changed +
+                           "); what this run wrote is left to be done again with those");
   }
   say(STDOUT_FILENO, summary_line(counts, seed_words(now), on_one_line(log_words)));
   // A signal that came once the workers were done ends the run all the

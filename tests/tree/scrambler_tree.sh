@@ -773,6 +773,34 @@ case_shards() {
   rm -f dst-shards/top.smt2
   run_tree --shard "$(for k in 1 2 3 4; do "$tree" --list --shard "$k/4" src dst-shards -format smt2 | grep -qx top.smt2 && echo "$k"; done)/4" src dst-shards -format smt2
   cmp -s dst-shards/top.smt2 dst-whole/top.smt2 || fail "a shard run again did not finish its part: $out"
+
+  # A part given other options with --force while another part writes
+  # (held here by a stand-in gzip): what the other part writes meanwhile
+  # is left to be done again, and a run with the new options does it.
+  mkdir -p race bin-race
+  local i part pid gzip
+  for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"race/p$i.smt2"; done
+  printf '%s' "$script_b" | gzip >race/z.smt2.gz
+  part=$(for k in 1 2; do "$tree" --list --shard "$k/2" race dst-race | grep -qx z.smt2.gz && echo "$k"; done)
+  gzip=$(command -v gzip)
+  printf '#!/bin/sh\ntouch "$RELEASE.held"\nwhile [ ! -e "$RELEASE" ]; do sleep 0.01; done\nexec %s "$@"\n' \
+    "$gzip" >bin-race/gzip
+  chmod +x bin-race/gzip
+  RELEASE=$work/release PATH=$work/bin-race:$PATH "$tree" -j 1 --shard "$part/2" race dst-race -seed 7 \
+    >race.out 2>race.err &
+  pid=$!
+  for ((i = 0; i < 500; i++)); do [[ ! -e release.held ]] || break; sleep 0.02; done
+  run_tree --force --shard "$((3 - part))/2" race dst-race -seed 8
+  touch release
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) && [[ $(cat race.err) == "scrambler-tree: another run recorded other options in dst-race/scrambler-tree.options while this one wrote (given -seed 7, recorded -seed 8); what this run wrote is left to be done again with those" ]] ||
+    fail "a part that wrote while another recorded other options: status $status, $(cat race.out race.err)"
+  run_tree race dst-race -seed 8
+  for i in p1 p2 p3 p4 p5 p6 z; do
+    cmp -s <(decompressed "$(cd race && echo "$i".smt2*)" race | "$scrambler" -seed 8) "dst-race/$i.pl" ||
+      fail "dst-race/$i.pl is not of the options recorded: $out"
+  done
 }
 
 # Usage errors: status 2, one line on standard error, nothing written.
