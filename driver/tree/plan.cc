@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <unordered_map>
 
 namespace scrambler {
@@ -43,8 +44,41 @@ std::string tree_layout::scratch(std::string_view stem, uint64_t serial, std::st
   name += kind;
   name += '.';
   name += host;
+  if (!part.empty()) {
+    name += '.';
+    name += part;
+  }
   name += ".tmp";
   return under(destination, under(folder_of(stem), name));
+}
+
+namespace {
+
+// A scratch name without its ".tmp" (and the ".tmp" after it of a map being
+// written); nullopt for another name.
+std::optional<std::string_view> without_tmp(std::string_view name) {
+  if (name.ends_with(".tmp.tmp")) return name.substr(0, name.size() - 8);
+  if (name.ends_with(".tmp")) return name.substr(0, name.size() - 4);
+  return std::nullopt;
+}
+
+// "part-K-of-N", K and N decimal numbers.
+bool is_part(std::string_view text) {
+  if (!text.starts_with("part-")) return false;
+  text.remove_prefix(5);
+  size_t of = text.find("-of-");
+  auto digits = [](std::string_view d) {
+    return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return of != std::string_view::npos && digits(text.substr(0, of)) && digits(text.substr(of + 4));
+}
+
+}  // namespace
+
+bool tree_layout::scratch_of_part(std::string_view name) const {
+  std::optional<std::string_view> rest = without_tmp(name);
+  return !part.empty() && name.starts_with(scratch_prefix) && rest && rest->ends_with(part) &&
+         rest->size() > part.size() && (*rest)[rest->size() - part.size() - 1] == '.';
 }
 
 pid_t tree_layout::scratch_owner(std::string_view name) const {
@@ -64,7 +98,8 @@ pid_t tree_layout::scratch_owner(std::string_view name) const {
   name.remove_prefix(dot + 1);
   if (!name.starts_with(host) || name.size() == host.size() || name[host.size()] != '.') return 0;
   name.remove_prefix(host.size());
-  if (name != ".tmp" && name != ".tmp.tmp") return 0;
+  std::optional<std::string_view> rest = without_tmp(name);
+  if (!rest || (!rest->empty() && !((*rest)[0] == '.' && is_part(rest->substr(1))))) return 0;
   return static_cast<pid_t>(owner);
 }
 
@@ -130,7 +165,7 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
     f.stem_length = s.stem_length;
     f.kind = s.kind;
     f.size = s.size;
-    f.mtime = s.mtime;
+    f.changed = s.changed;
     if (!s.not_run.empty()) {
       f.state = file_state::not_run;
       f.why = "not run: " + s.not_run;
@@ -196,6 +231,7 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
         f.cut = true;
       } else if (!options.core_missing_keep) {
         f.state = file_state::not_run;
+        f.no_core = true;
         f.why = "no core: there is no names file " + layout.core(f.stem());
         continue;
       }
@@ -204,13 +240,16 @@ tree_plan make_plan(std::vector<found_script> found, const output_tree& present,
       out.assign(f.stem());
       out += layout.ext;
       const auto& outputs = layout.unfold ? present.folders : present.files;
+      auto newer = [&](int64_t made) {
+        return made > f.changed && made > options.options_recorded && (!core || made > *core);
+      };
       auto at = outputs.find(out);
-      bool newer = at != outputs.end() && at->second > f.mtime && (!core || at->second > *core);
-      if (newer && layout.maps) {
+      bool up_to_date = at != outputs.end() && newer(at->second);
+      if (up_to_date && layout.maps) {
         auto map = present.files.find(tree_layout::map_rel(f.stem()));
-        newer = map != present.files.end() && map->second > f.mtime && (!core || map->second > *core);
+        up_to_date = map != present.files.end() && newer(map->second);
       }
-      if (newer) {
+      if (up_to_date) {
         f.state = file_state::up_to_date;
         continue;
       }
@@ -251,26 +290,31 @@ void make_batches(tree_plan& plan, int jobs) {
   for (const auto& s : sized) plan.batches.push_back(s.second);
 }
 
-std::vector<std::string> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
-                                       uint32_t shard, uint32_t shards) {
-  std::vector<std::string> stale;
-  auto consider = [&](const std::string& rel, std::string_view stem) {
-    if (plan.stems.contains(stem)) return;
+std::vector<stale_output> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
+                                        uint32_t shard, uint32_t shards) {
+  std::vector<stale_output> stale;
+  // `rel` is stale unless it is what the run writes for its stem: `mine`.
+  auto consider = [&](const std::string& rel, std::string_view stem, bool mine) {
     if (shards != 0 && shard_of(stem, shards) != shard) return;
-    stale.push_back(rel);
+    bool there = plan.stems.contains(stem);
+    if (there && mine) return;
+    stale.push_back({rel, there});
   };
   if (layout.unfold) {
-    for (const auto& [rel, time] : present.query_folders) consider(rel, rel);
+    for (const auto& [rel, time] : present.query_folders) consider(rel, rel, true);
   }
   for (const auto& [rel, time] : present.files) {
     std::string_view r = rel;
-    if (!layout.unfold && r.ends_with(layout.ext) && r.size() > layout.ext.size()) {
-      if (layout.ext == ".smt2" && is_query_file_of(base_of(r), base_of(folder_of(r))) && !folder_of(r).empty()) {
-        continue;
-      }
-      consider(rel, r.substr(0, r.size() - layout.ext.size()));
-    } else if (layout.maps && r.ends_with(".map") && r.size() > 4) {
-      consider(rel, r.substr(0, r.size() - 4));
+    std::string_view folder = folder_of(r);
+    if (layout.unfold && !folder.empty() && is_query_file_of(base_of(r), base_of(folder)) &&
+        present.query_folders.contains(std::string(folder))) {
+      continue;  // judged with its folder
+    }
+    for (std::string_view ending : {".pl", ".smt2", ".map"}) {
+      if (!r.ends_with(ending) || r.size() == ending.size()) continue;
+      bool mine = ending == ".map" ? layout.maps : !layout.unfold && ending == layout.ext;
+      consider(rel, r.substr(0, r.size() - ending.size()), mine);
+      break;
     }
   }
   std::sort(stale.begin(), stale.end());

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,7 @@ struct tree_layout {
   bool maps = false;
   std::string host;
   pid_t pid = 0;
+  std::string part;  // "part-K-of-N" for a run of part K of N (--shard K/N), else ""
 
   std::string input(std::string_view rel) const { return under(source, rel); }
   // The output (file or folder of query files) of a script with stem `stem`,
@@ -39,11 +41,15 @@ struct tree_layout {
   std::string in_destination(std::string_view rel) const { return under(destination, rel); }
   std::string core(std::string_view stem) const { return under(cores, std::string(stem) + core_ext); }
   // The scratch name of kind `kind` ("out", "map", "old") of the file numbered
-  // `serial` in this run, beside its output: .scrambler-tree.PID.SERIAL.KIND.HOST.tmp.
+  // `serial` in this run, beside its output:
+  // .scrambler-tree.PID.SERIAL.KIND.HOST.tmp, with .PART before .tmp for a
+  // run of a part.
   std::string scratch(std::string_view stem, uint64_t serial, std::string_view kind) const;
   // Whether a scratch name (the file name alone) is one this host's run
   // `pid` gave, and which process that was (0 when it is none of this host's).
   pid_t scratch_owner(std::string_view name) const;
+  // Whether a scratch name is one a run of this run's part gave, on any host.
+  bool scratch_of_part(std::string_view name) const;
 
   static std::string under(std::string_view folder, std::string_view rel);
 };
@@ -72,8 +78,9 @@ struct tree_file {
   uint32_t stem_length = 0;
   compression kind = compression::none;
   uint64_t size = 0;
-  int64_t mtime = 0;
-  bool cut = false;  // cut by its names file in CORES
+  int64_t changed = 0;
+  bool cut = false;      // cut by its names file in CORES
+  bool no_core = false;  // not run for want of its names file: an output an earlier run left goes
   file_state state = file_state::queued;
   std::string why;    // the log line after "PATH: "
   std::string notes;  // notes of its run, each line ended by a line feed
@@ -99,23 +106,37 @@ struct plan_options {
   uint32_t shards = 0;
   bool core_missing_keep = false;
   int jobs = 1;
+  // When the options of the outputs were recorded: an output older than
+  // that was made with others, or with options no record tells.
+  int64_t options_recorded = INT64_MIN;
 };
 
 // Plans a run of the scripts `found` (taken over) into an output tree that
 // holds `present`: the first script in byte order keeps an output name two
 // share, an output that would be a folder of the tree is no output, and a
-// file is up to date when its output (and map, and names file) is newer
-// than the script, unless `force`. `core_time` gives the modification time
-// of a stem's names file, or nullopt when there is none.
+// file is up to date when its output (and map) is newer than the last
+// change of the script and of its names file and than the record of
+// options, unless `force`. `core_time`
+// gives the last change of a stem's names file (changed_time), or nullopt
+// when there is none.
 tree_plan make_plan(std::vector<found_script> found, const output_tree& present, const tree_layout& layout,
                     const plan_options& options,
                     const std::function<std::optional<int64_t>(std::string_view stem)>& core_time);
 
-// The outputs in `present` of the kind the run writes (files with its
-// ending, folders of query files with --unfold, maps with --maps) that no
-// script of the shard claims, sorted.
-std::vector<std::string> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
-                                       uint32_t shard, uint32_t shards);
+// The outputs in `present` of the kinds runs write (files ending in .pl or
+// .smt2, folders of query files, maps) that are not the output or map of
+// a script of the shard as this run writes them, sorted: those whose
+// script is gone, and those of another kind that a run with other options
+// left (`script_there`), as .pl files after a run with -format smt2. Query
+// files are judged with their folder where runs write folders of them
+// (--unfold), and each on its own otherwise.
+struct stale_output {
+  std::string rel;
+  bool script_there = false;
+  bool operator<(const stale_output& other) const { return rel < other.rel; }
+};
+std::vector<stale_output> stale_outputs(const output_tree& present, const tree_plan& plan, const tree_layout& layout,
+                                        uint32_t shard, uint32_t shards);
 
 // Splits the files to run into batches of neighbours, each at most `most`
 // files and a quarter of a job's share of the bytes (one file at least),

@@ -8,14 +8,14 @@
 namespace scrambler {
 namespace {
 
-found_script script(const std::string& rel, uint64_t size = 100, int64_t mtime = 10) {
+found_script script(const std::string& rel, uint64_t size = 100, int64_t changed = 10) {
   found_script s;
   s.rel = rel;
   std::optional<script_ending> e = ending_of(base_of(rel));
   s.kind = e->kind;
   s.stem_length = static_cast<uint32_t>(rel.size() - (base_of(rel).size() - e->stem_length));
   s.size = size;
-  s.mtime = mtime;
+  s.changed = changed;
   return s;
 }
 
@@ -71,7 +71,7 @@ TEST(TreePlan, NoOutputTakesANameOfTheRunsOwnOrAnothersMap) {
   }
 }
 
-TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
+TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewerThanItAndTheRecord) {
   tree_layout layout;
   layout.maps = true;
   output_tree present;
@@ -84,6 +84,12 @@ TEST(TreePlan, AFileIsUpToDateWhenItsOutputAndMapAreNewer) {
   plan_options forced;
   forced.force = true;
   EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, forced).to_run.size(), 1u);
+  // An output made before the options were recorded was made with others.
+  plan_options recorded;
+  recorded.options_recorded = 20;
+  EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, recorded).to_run.size(), 1u);
+  recorded.options_recorded = 19;
+  EXPECT_EQ(plan_of({script("a.smt2")}, present, layout, recorded).to_run.size(), 0u);
 }
 
 TEST(TreePlan, ShardsSplitTheTreeByStemSoThatScriptsSharingAnOutputMeet) {
@@ -135,21 +141,41 @@ TEST(TreePlan, BatchesAreNeighboursTheLargestFirst) {
   for (auto [first, end] : plan.batches) EXPECT_LE(end - first, 256u);
 }
 
-TEST(TreePlan, StaleOutputsAreThoseOfTheKindNoScriptOfTheShardClaims) {
-  tree_layout layout;
-  layout.ext = ".smt2";
-  layout.maps = true;
+std::vector<std::string> stale_of(const output_tree& present, const tree_plan& plan, const tree_layout& layout) {
+  std::vector<std::string> lines;
+  for (const stale_output& s : stale_outputs(present, plan, layout, 0, 0)) {
+    lines.push_back(s.rel + (s.script_there ? " (other options)" : ""));
+  }
+  return lines;
+}
+
+TEST(TreePlan, StaleOutputsAreThoseNoScriptOfTheShardHasAsTheRunWritesThem) {
+  tree_layout smt2;
+  smt2.ext = ".smt2";
+  smt2.maps = true;
   output_tree present;
   present.files = {{"a.smt2", 1},    {"gone.smt2", 1},          {"gone.map", 1}, {"q/q.1.smt2", 1},
-                   {"notes.txt", 1}, {"scrambler-tree.log", 1}, {"a.map", 1}};
-  tree_plan plan = plan_of({script("a.smt2.gz")}, present, layout);
-  EXPECT_EQ(stale_outputs(present, plan, layout, 0, 0), (std::vector<std::string>{"gone.map", "gone.smt2"}));
+                   {"notes.txt", 1}, {"scrambler-tree.log", 1}, {"a.map", 1},    {"a.pl", 1}};
+  present.query_folders = {{"q", 1}};
+  tree_plan plan = plan_of({script("a.smt2.gz"), script("q/q.1.smt2")}, present, smt2);
+  EXPECT_EQ(stale_of(present, plan, smt2), (std::vector<std::string>{"a.pl (other options)", "gone.map", "gone.smt2"}));
+  // Without --maps the maps are another kind; as Prolog, .smt2 files are.
+  tree_layout prolog;
+  plan = plan_of({script("a.smt2")}, present, prolog);
+  EXPECT_EQ(stale_of(present, plan, prolog),
+            (std::vector<std::string>{"a.map (other options)", "a.smt2 (other options)", "gone.map", "gone.smt2",
+                                      "q/q.1.smt2"}));
+  // With --unfold a query file goes with its folder, and the files are
+  // another kind.
   tree_layout unfolding;
   unfolding.ext = "";
   unfolding.unfold = true;
   present.query_folders = {{"q", 1}, {"a", 1}};
+  present.files.emplace("a/a.1.smt2", 1);
   plan = plan_of({script("a.smt2")}, present, unfolding);
-  EXPECT_EQ(stale_outputs(present, plan, unfolding, 0, 0), (std::vector<std::string>{"q"}));
+  EXPECT_EQ(stale_of(present, plan, unfolding),
+            (std::vector<std::string>{"a.map (other options)", "a.pl (other options)", "a.smt2 (other options)",
+                                      "gone.map", "gone.smt2", "q"}));
 }
 
 TEST(TreeLayout, ScratchNamesTellTheirRunAndHost) {
@@ -163,6 +189,20 @@ TEST(TreeLayout, ScratchNamesTellTheirRunAndHost) {
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node2.example.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.out.node1.tmp"), 0);
   EXPECT_EQ(layout.scratch_owner(".scrambler-tree.x.7.out.node1.example.tmp"), 0);
+  EXPECT_FALSE(layout.scratch_of_part(".scrambler-tree.4242.7.out.node1.example.tmp"));
+  // A run of a part tells its part, so that a later run of it removes what
+  // a run of it on a host that died left.
+  tree_layout part = layout;
+  part.part = "part-2-of-16";
+  EXPECT_EQ(part.scratch("x", 7, "out"), "out/.scrambler-tree.4242.7.out.node1.example.part-2-of-16.tmp");
+  EXPECT_EQ(part.scratch_owner(".scrambler-tree.4242.7.out.node1.example.part-2-of-16.tmp"), 4242);
+  EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.map.node1.example.part-3-of-16.tmp.tmp"), 4242);
+  EXPECT_EQ(layout.scratch_owner(".scrambler-tree.4242.7.map.node1.example.other.tmp"), 0);
+  EXPECT_TRUE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-2-of-16.tmp"));
+  EXPECT_TRUE(part.scratch_of_part(".scrambler-tree.99.1.map.node7.part-2-of-16.tmp.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-12-of-16.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.part-2-of-160.tmp"));
+  EXPECT_FALSE(part.scratch_of_part(".scrambler-tree.99.1.out.node7.tmp"));
   EXPECT_EQ(tree_layout::under("/", "a"), "/a");
   EXPECT_EQ(tree_layout::under("src", ""), "src");
 }

@@ -128,6 +128,25 @@ int put_file(const std::string& scratch, const std::string& path, const std::str
   return error;
 }
 
+int64_t nanoseconds(const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// Waits, a few seconds at most, until every file written from here on is
+// newer than one written at `time`: until the clock that stamps the writes
+// of local file systems (CLOCK_REALTIME_COARSE, a tick behind the exact
+// time a file can be given) and the time the file system gives a file
+// touched now (the lock, which takes the steps of time of any file system,
+// a second or two on some, and a server's clock) are both past it.
+void wait_past(int lock_fd, int64_t time) {
+  struct stat st;
+  struct timespec coarse;
+  for (int waited = 0; waited < 3000; ++waited) {
+    bool clock_past = ::clock_gettime(CLOCK_REALTIME_COARSE, &coarse) != 0 || nanoseconds(coarse) > time;
+    if (::futimens(lock_fd, nullptr) != 0 || ::fstat(lock_fd, &st) != 0) return;
+    if (clock_past && nanoseconds(st.st_mtim) > time) return;
+    ::usleep(1000);
+  }
+}
+
 int64_t now_ms() {
   struct timespec t;
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -211,13 +230,19 @@ int tree_main(int argc, char** argv) {
   layout.ext = options.unfold ? "" : each.format == notation::smt2 ? ".smt2" : ".pl";
   layout.host = host_name();
   layout.pid = ::getpid();
+  if (options.shards != 0) {
+    layout.part = "part-" + std::to_string(options.shard) + "-of-" + std::to_string(options.shards);
+  }
   int jobs = options.jobs > 0 ? options.jobs : processing_units();
 
   // From here on a signal is noted, so that the run can say what it did.
   stop_requests stops;
   if (!options.list) {
     std::string failed;
-    if (make_folders(dst_arg, failed) != 0) usage_error("cannot create DST_DIR: " + dst_arg);
+    if (int error = make_folders(dst_arg, failed); error != 0) {
+      refused_run("cannot create DST_DIR: " + failed + ": " +
+                  (error == ENOTDIR ? std::string("a file of that name is in the way") : std::strerror(error)));
+    }
     dst_there = true;
     if (inside(src_real, real_path(dst_arg))) usage_error("DST_DIR must not be SRC_DIR nor hold it: " + dst_arg);
   }
@@ -230,6 +255,7 @@ int tree_main(int argc, char** argv) {
   // shares the lock of the whole tree and holds its own. Workers keep the
   // lock with them, so that it is held until the last of them has ended.
   bool whole_lock = false;
+  int lock_fd = -1;
   if (!options.list) {
     // A lock another user made may be read-only here: flock needs no more.
     auto open_lock = [](const std::string& path) {
@@ -237,8 +263,8 @@ int tree_main(int argc, char** argv) {
       return fd >= 0 || errno != EACCES ? fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     };
     std::string lock = layout.in_destination(".scrambler-tree.lock");
-    int fd = open_lock(lock);
-    if (fd < 0) usage_error("cannot write into DST_DIR: " + dst_arg);
+    int fd = lock_fd = open_lock(lock);
+    if (fd < 0) refused_run("cannot write into DST_DIR: " + lock + ": " + std::strerror(errno));
     std::string busy = "another run is writing into DST_DIR: " + dst_arg + "; run again once it has ended";
     if (options.shards == 0) {
       if (::flock(fd, LOCK_EX | LOCK_NB) != 0) refused_run(busy);
@@ -248,7 +274,7 @@ int tree_main(int argc, char** argv) {
       std::string mine = layout.in_destination(".scrambler-tree.shard-" + std::to_string(options.shard) + "-of-" +
                                                std::to_string(options.shards) + ".lock");
       int own = open_lock(mine);
-      if (own < 0) usage_error("cannot write into DST_DIR: " + dst_arg);
+      if (own < 0) refused_run("cannot write into DST_DIR: " + mine + ": " + std::strerror(errno));
       if (::flock(own, LOCK_EX | LOCK_NB) != 0) refused_run(busy);
     }
   }
@@ -295,7 +321,9 @@ int tree_main(int argc, char** argv) {
         refused_run(line);
       }
     }
-    if (options.list || (recorded && *recorded == now)) break;
+    // A record that says the same in other words (a seed given that the
+    // clock gave before) stays, and so does its time.
+    if (options.list || (recorded && record_difference(*recorded, now).empty())) break;
     int error = put_file(layout.scratch("", 0, "options"), record_path, record_text(now), recorded.has_value());
     if (error == EEXIST && attempt < 3) {
       // Another shard recorded its options meanwhile: they are compared
@@ -309,16 +337,29 @@ int tree_main(int argc, char** argv) {
   // The output tree: what is there, for the outputs up to date and the
   // stale ones, and the scratch files of runs killed outright, which go:
   // all of them when this run holds the whole tree's lock, else those of
-  // this host's runs that are gone.
+  // this run's part, whose lock it holds, from any host (one that died,
+  // say), and those of this host's runs that are gone.
   output_tree present;
   if (dst_fd >= 0) present = walk_outputs(dst_fd);
   if (!options.list) {
     for (const std::string& rel : present.scratch) {
       pid_t owner = layout.scratch_owner(base_of(rel));
-      bool gone = whole_lock || (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH);
+      bool gone =
+          whole_lock || layout.scratch_of_part(base_of(rel)) || (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH);
       if (gone) remove_tree(layout.in_destination(rel));
     }
   }
+
+  // Outputs made before the options were recorded were made with others:
+  // those of a --force with other options that stopped halfway, of other
+  // shards when one of them took other options with --force, or of a
+  // library without a record. (With none, as for --list before a first
+  // run, every output is older than the record to come.)
+  int64_t options_recorded = INT64_MAX;
+  if (::stat(record_path.c_str(), &st) == 0) options_recorded = nanoseconds(st.st_mtim);
+  // No output of this run is to be as old as the record: one written just
+  // now, by this run or by another part.
+  if (!options.list && options_recorded != INT64_MAX) wait_past(lock_fd, options_recorded);
 
   std::optional<file_id> skip;
   if (dst_fd >= 0 && ::fstat(dst_fd, &st) == 0) skip = file_id{st.st_dev, st.st_ino};
@@ -336,12 +377,11 @@ int tree_main(int argc, char** argv) {
   planning.shards = options.shards;
   planning.core_missing_keep = options.core_missing_keep;
   planning.jobs = jobs;
+  planning.options_recorded = options_recorded;
   tree_plan plan = make_plan(std::move(found.scripts), present, layout, planning,
                              [&](std::string_view stem) -> std::optional<int64_t> {
                                struct stat core;
-                               if (::stat(layout.core(stem).c_str(), &core) == 0) {
-                                 return static_cast<int64_t>(core.st_mtim.tv_sec) * 1000000000 + core.st_mtim.tv_nsec;
-                               }
+                               if (::stat(layout.core(stem).c_str(), &core) == 0) return changed_time(core);
                                // Another reason it cannot be read is the run's to give.
                                if (errno == ENOENT) return std::nullopt;
                                return INT64_MAX;
@@ -412,25 +452,62 @@ int tree_main(int argc, char** argv) {
   }
   shown.finish();
 
+  // Another run may have recorded other options while this one wrote (a
+  // part given others with --force): what this run wrote is then of
+  // options no longer recorded, and is dated back before the record, so
+  // that the next run does it again.
+  std::string options_changed;
+  if (counts.done != 0) {
+    int error = 0;
+    std::optional<std::string> text = read_file(record_path, error);
+    std::optional<options_record> after = text ? read_record(*text) : std::nullopt;
+    if (after) options_changed = record_difference(*after, now);
+  }
+  if (!options_changed.empty()) {
+    const struct timespec long_ago[2] = {{0, UTIME_OMIT}, {1, 0}};
+    for (uint32_t i : plan.to_run) {
+      tree_file& f = plan.files[i];
+      if (f.state != file_state::done) continue;
+      std::string output = layout.in_destination(layout.output_rel(f.stem()));
+      ::utimensat(AT_FDCWD, output.c_str(), long_ago, AT_SYMLINK_NOFOLLOW);
+      if (layout.maps) {
+        ::utimensat(AT_FDCWD, layout.in_destination(tree_layout::map_rel(f.stem())).c_str(), long_ago,
+                    AT_SYMLINK_NOFOLLOW);
+      }
+      f.state = file_state::not_run;
+      f.why = "not run: another run recorded other options meanwhile; its output is left to be done again";
+      --counts.done;
+      ++counts.not_run;
+    }
+  }
+
   // Folders made for files that got no output go again, when empty.
   std::set<std::string> emptied;
   for (uint32_t i : plan.to_run) {
     const tree_file& f = plan.files[i];
     if (f.state != file_state::done) emptied.insert(layout.in_destination(folder_of(f.stem())));
   }
+  // A script without its names file gets no output, as one refused: what
+  // an earlier run left for it (cut by a names file that is gone) goes.
+  for (const tree_file& f : plan.files) {
+    if (!f.no_core) continue;
+    bool removed = remove_tree(layout.in_destination(layout.output_rel(f.stem()))) == 0;
+    if (layout.maps) removed |= ::unlink(layout.in_destination(tree_layout::map_rel(f.stem())).c_str()) == 0;
+    if (removed) emptied.insert(layout.in_destination(folder_of(f.stem())));
+  }
   for (const std::string& folder : emptied) remove_empty_folders(layout.destination, folder);
 
   // Stale outputs, looked for only when every folder of SRC_DIR was
   // searched, as the scripts of the others are not known.
-  std::vector<std::string> stale;
+  std::vector<stale_output> stale;
   if (unsearched == 0) stale = stale_outputs(present, plan, layout, options.shard, options.shards);
   counts.stale = stale.size();
   bool removing = options.delete_stale && stopped_by == 0 && write_failure.empty();
   counts.stale_removed = removing && !stale.empty();
   if (removing) {
-    for (const std::string& rel : stale) {
-      remove_tree(layout.in_destination(rel));
-      remove_empty_folders(layout.destination, layout.in_destination(folder_of(rel)));
+    for (const stale_output& s : stale) {
+      remove_tree(layout.in_destination(s.rel));
+      remove_empty_folders(layout.destination, layout.in_destination(folder_of(s.rel)));
     }
   }
 
@@ -449,9 +526,12 @@ int tree_main(int argc, char** argv) {
   for (walk_note& n : walk_notes) source_entries.push_back({layout.input(n.rel), std::move(n.what)});
   std::vector<log_entry> stale_entries;
   stale_entries.reserve(stale.size());
-  std::string stale_words = std::string(removing ? "stale, removed" : "stale") + ": no script under " +
-                            shell_quoted(layout.source) + " has this output any more";
-  for (const std::string& rel : stale) stale_entries.push_back({layout.in_destination(rel), stale_words});
+  std::string stale_words = std::string(removing ? "stale, removed" : "stale") + ": ";
+  std::string gone_words = stale_words + "no script under " + shell_quoted(layout.source) + " has this output any more";
+  std::string other_words = stale_words + "an output of other options than those recorded";
+  for (const stale_output& s : stale) {
+    stale_entries.push_back({layout.in_destination(s.rel), s.script_there ? other_words : gone_words});
+  }
   std::string options_words;
   for (const std::string& line : now.lines) options_words += "; " + line;
   if (now.no_scramble) options_words.insert(0, "; -seed 0");
@@ -486,6 +566,11 @@ int tree_main(int argc, char** argv) {
                                                                                                         : "SIGTERM"));
   } else if (!write_failure.empty()) {
     say(STDERR_FILENO, "scrambler-tree: a write into DST_DIR failed, so the run stopped: " + write_failure);
+  }
+  if (!options_changed.empty()) {
+    say(STDERR_FILENO, "scrambler-tree: another run recorded other options in " + record_path +
+                           " while this one wrote (" + options_changed +
+                           "); what this run wrote is left to be done again with those");
   }
   say(STDOUT_FILENO, summary_line(counts, seed_words(now), on_one_line(log_words)));
   // A signal that came once the workers were done ends the run all the

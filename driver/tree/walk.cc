@@ -96,6 +96,8 @@ bool in_chain(const std::vector<chain_link>& chain, int at, file_id id) {
 
 }  // namespace
 
+int64_t changed_time(const struct stat& st) { return std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)); }
+
 std::optional<script_ending> ending_of(std::string_view name) {
   struct known {
     std::string_view ending;
@@ -156,12 +158,35 @@ source_tree walk_source(int root, bool follow_links, std::optional<file_id> skip
       if (dir_fd >= 0) ::close(dir_fd);
       continue;
     }
+    // A script whose attributes cannot be read (in a folder that can be
+    // read but not searched, say) is a script not run; an entry of no
+    // known type that cannot be looked at may be a folder, and makes its
+    // folder one not searched whole.
+    int unknown_entry = 0;
+    auto not_readable = [&](const std::string& name, std::optional<script_ending> ending, int reason) {
+      if (!ending) return;
+      found_script s;
+      s.rel = joined(folder.rel, name);
+      s.kind = ending->kind;
+      s.stem_length = static_cast<uint32_t>(s.rel.size() - (name.size() - ending->stem_length));
+      s.not_run = std::string("it cannot be read: ") + std::strerror(reason);
+      tree.scripts.push_back(std::move(s));
+    };
     for (entry& e : entries) {
       unsigned char type = e.type;
       struct stat target;
       bool have_target = false;
       if (type == DT_UNKNOWN) {
-        if (::fstatat(dir_fd, e.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        if (::fstatat(dir_fd, e.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+          if (errno == ENOENT) continue;  // gone meanwhile
+          int reason = errno;
+          if (std::optional<script_ending> ending = ending_of(e.name)) {
+            not_readable(e.name, ending, reason);
+          } else {
+            unknown_entry = reason;
+          }
+          continue;
+        }
         type = S_ISDIR(target.st_mode)   ? DT_DIR
                : S_ISREG(target.st_mode) ? DT_REG
                : S_ISLNK(target.st_mode) ? DT_LNK
@@ -176,7 +201,11 @@ source_tree walk_source(int root, bool follow_links, std::optional<file_id> skip
       if (type == DT_LNK) {
         if (::fstatat(dir_fd, e.name.c_str(), &target, 0) != 0) {
           int reason = errno;
-          if (!ending) continue;
+          if (!ending) {
+            // It may lead to a folder.
+            if (reason != ENOENT && reason != ELOOP && reason != ENOTDIR) unknown_entry = reason;
+            continue;
+          }
           found_script s;
           s.rel = joined(folder.rel, e.name);
           s.kind = ending->kind;
@@ -211,18 +240,25 @@ source_tree walk_source(int root, bool follow_links, std::optional<file_id> skip
         }
       }
       if (!ending) continue;
-      if (!have_target && ::fstatat(dir_fd, e.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (!have_target && ::fstatat(dir_fd, e.name.c_str(), &target, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) not_readable(e.name, ending, errno);
+        continue;
+      }
       found_script s;
       s.rel = joined(folder.rel, e.name);
       s.kind = ending->kind;
       s.stem_length = static_cast<uint32_t>(s.rel.size() - (e.name.size() - ending->stem_length));
       if (S_ISREG(target.st_mode)) {
         s.size = static_cast<uint64_t>(target.st_size);
-        s.mtime = nanoseconds(target.st_mtim);
+        s.changed = changed_time(target);
       } else {
         s.not_run = type == DT_LNK ? "it is a symbolic link to what is no regular file" : "it is no regular file";
       }
       tree.scripts.push_back(std::move(s));
+    }
+    if (unknown_entry != 0) {
+      tree.notes.push_back({folder.rel, std::string("not searched whole: ") + std::strerror(unknown_entry)});
+      ++tree.unsearched;
     }
     ::close(dir_fd);
   }

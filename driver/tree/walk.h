@@ -1,6 +1,7 @@
 #ifndef SCRAMBLER_DRIVER_TREE_WALK_H_
 #define SCRAMBLER_DRIVER_TREE_WALK_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -34,7 +35,11 @@ struct found_script {
   uint32_t stem_length = 0;
   compression kind = compression::none;
   uint64_t size = 0;
-  int64_t mtime = 0;  // modification time, in nanoseconds since the epoch
+  // When its content last changed, in nanoseconds since the epoch: the
+  // later of its modification time and its status change time, as a file
+  // copied or unpacked into the tree keeps an older modification time
+  // (cp -p, rsync -a, tar x) but is given a new status change time.
+  int64_t changed = 0;
   std::string not_run;
 };
 
@@ -44,6 +49,9 @@ struct walk_note {
   std::string rel;
   std::string what;
 };
+
+// The `changed` time of a file (see found_script).
+int64_t changed_time(const struct stat& st);
 
 struct source_tree {
   std::vector<found_script> scripts;  // in no particular order

@@ -235,13 +235,28 @@ case_outputs() {
   ((status == 1)) || fail "rerun exit status $status, not 1"
   [[ $(times_of "$dst") == "$before" ]] || fail "the rerun rewrote outputs that were up to date"
 
-  # A touched input is done again, and only that one.
+  # A touched input is done again, and only that one. (Its output is let
+  # be written a tick after the touch, as at the top.)
   touch "src/with blanks/a 'quoted' \"name\".smt2"
+  sleep 0.05
   run_tree src "$dst" -seed 7
   [[ $out == "$(summary 10 9 2 1 "$dst" 7)" ]] || fail "summary after a touch: $out"
   diff <(grep -v "quoted" <<<"$before") <(times_of "$dst" | grep -v "quoted") >/dev/null ||
     fail "a touch of one input rewrote others"
   [[ $(times_of "$dst" | grep quoted) != "$(grep quoted <<<"$before")" ]] || fail "the touched input was not done again"
+
+  # A script replaced by another that keeps an older modification time,
+  # as cp -p, rsync -a and tar x do, is done again.
+  cp src/nested/twice.smt2 "$work/twice.smt2.saved"
+  printf '%s' "$script_a" >"$work/twice.older"
+  touch -d 2001-01-01 "$work/twice.older"
+  cp -p "$work/twice.older" src/nested/twice.smt2
+  sleep 0.05
+  run_tree src "$dst" -seed 7
+  [[ $out == "$(summary 10 9 2 1 "$dst" 7)" ]] || fail "summary after a script was replaced by an older one: $out"
+  cmp -s <("$scrambler" -seed 7 <src/nested/twice.smt2) "$dst/nested/twice.pl" ||
+    fail "a script replaced by one with an older time kept the output of the one before"
+  cp "$work/twice.smt2.saved" src/nested/twice.smt2
 
   # --force does everything again, with other options too.
   before=$(times_of "$dst")
@@ -344,6 +359,20 @@ case_record() {
   [[ $out == "$(summary 10 0 2 1 "$dst" 8)" ]] || fail "--force with other options: $out"
   check_outputs "$dst" .pl -seed 8 -sort
   grep -qx -- -sort "$dst/scrambler-tree.options" || fail "--force did not record the new options"
+
+  # Outputs older than the record were made with other options: those of
+  # the other part when one part takes others with --force (as those of a
+  # --force that stopped halfway), and every one when the record is gone.
+  run_tree --force --shard 1/2 src "$dst" -seed 9 -sort
+  rm -f "$dst"/scrambler-tree.shard-1-of-2.log "$dst"/.scrambler-tree.shard-1-of-2.lock
+  run_tree src "$dst" -seed 9 -sort
+  check_outputs "$dst" .pl -seed 9 -sort
+  rm "$dst/scrambler-tree.options"
+  run_tree src "$dst" -seed 10
+  [[ $out == "$(summary 10 0 2 1 "$dst" 10)" ]] || fail "a library without its record: $out"
+  check_outputs "$dst" .pl -seed 10
+  run_tree src "$dst" -seed 10
+  [[ $out == "$(summary 10 10 2 1 "$dst" 10)" ]] || fail "the outputs made after the record are not up to date: $out"
 }
 
 # A progress line, redrawn with carriage returns, when standard error is a
@@ -465,18 +494,21 @@ case_endings() {
 }
 
 # A folder that cannot be searched is logged; stale outputs are then not
-# looked for, and the summary says so. (Root reads any folder, so the run
-# is then made as nobody.)
+# looked for, and the summary says so. A script in a folder that can be
+# read but not searched is a file not run. (Root reads any folder, so the
+# run is then made as nobody.)
 case_unsearched() {
-  mkdir -p closed/open closed/shut dst-closed
+  mkdir -p closed/open closed/shut closed/dark dst-closed
   printf '%s' "$script_a" >closed/open/a.smt2
   printf '%s' "$script_b" >closed/shut/b.smt2
+  printf '%s' "$script_c" >closed/dark/c.smt2
   printf 'stale' >dst-closed/gone.pl
   chmod 000 closed/shut
+  chmod 444 closed/dark
   local as=()
   if ((EUID == 0)); then
     if ! command -v setpriv >/dev/null 2>&1 || ! setpriv --reuid 65534 --regid 65534 --clear-groups true 2>/dev/null; then
-      chmod 755 closed/shut
+      chmod 755 closed/shut closed/dark
       skip "a folder root cannot search needs setpriv to run as nobody"
       return
     fi
@@ -486,10 +518,11 @@ case_unsearched() {
   fi
   status=0
   "${as[@]}" "$tree" closed dst-closed -seed 7 >stdout 2>stderr || status=$?
-  chmod 755 closed/shut
-  local want="scrambler-tree: 1 of 1 files done (0 up to date), 0 refused, 1 folder not searched, so no stale output was looked for; seed 7; log: dst-closed/scrambler-tree.log"
+  chmod 755 closed/shut closed/dark
+  local want="scrambler-tree: 1 of 2 files done (0 up to date), 0 refused, 1 not run, 1 folder not searched, so no stale output was looked for; seed 7; log: dst-closed/scrambler-tree.log"
   if ((status != 1)) || [[ $(cat stdout) != "$want" ]] ||
-    ! grep -qxF "closed/shut: not searched: Permission denied" dst-closed/scrambler-tree.log; then
+    ! grep -qxF "closed/shut: not searched: Permission denied" dst-closed/scrambler-tree.log ||
+    ! grep -qxF "closed/dark/c.smt2: not run: it cannot be read: Permission denied" dst-closed/scrambler-tree.log; then
     fail "a folder not searched: status $status, $(cat stdout stderr), log: $(cat dst-closed/scrambler-tree.log)"
   fi
   [[ -e dst-closed/gone.pl ]] || fail "an output was taken for stale though a folder was not searched"
@@ -540,6 +573,21 @@ case_stale() {
   if ((status != 0)) || [[ $out != *", 0 refused, 1 stale (removed); seed 7; log: "* || -e dst-stale/sub ]]; then
     fail "--delete-stale: status $status, '$out', $(listing dst-stale)"
   fi
+  # The outputs of other options that --force replaced by others are
+  # stale too: the .pl files once the tree is written as SMT-LIB, and the
+  # files once it is unfolded.
+  local entry own left
+  for entry in "|a.pl" "--unfold|a.smt2"; do
+    read -ra own <<<"${entry%|*}"
+    left=${entry#*|}
+    run_tree --force "${own[@]}" staling dst-stale -seed 7 -format smt2
+    [[ $out == *", 0 refused, 1 stale; seed 7; "* ]] && grep -qxF \
+      "dst-stale/$left: stale: an output of other options than those recorded" dst-stale/scrambler-tree.log ||
+      fail "${own[*]} -format smt2 after other options: '$out', log: $(cat dst-stale/scrambler-tree.log)"
+    run_tree --delete-stale "${own[@]}" staling dst-stale -seed 7 -format smt2
+    [[ $out == *", 1 stale (removed); seed 7; "* && ! -e dst-stale/$left ]] ||
+      fail "--delete-stale ${own[*]} -format smt2 after other options: '$out', $(listing dst-stale)"
+  done
 }
 
 # Two runs into one DST_DIR at once: the second is refused, with one line
@@ -573,7 +621,8 @@ case_lock() {
 }
 
 # Scratch files that killed runs left go: every one under the lock of the
-# whole tree; under a shard's, those of this host whose process is gone.
+# whole tree; under a shard's, those of its part from any host (one that
+# died) and those of this host whose process is gone.
 case_leftovers() {
   mkdir -p clean/sub
   cp src/top.smt2 clean/sub/
@@ -582,13 +631,16 @@ case_leftovers() {
   sleep 0 &
   gone=$!
   wait "$gone"
-  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.map.$host.tmp.tmp)
-  local live=(dst-left/sub/.scrambler-tree.$$.1.out.$host.tmp dst-left/sub/.scrambler-tree.$gone.0.out.elsewhere.tmp)
+  local dead=(dst-left/sub/.scrambler-tree.$gone.0.out.$host.tmp/new dst-left/.scrambler-tree.$gone.3.map.$host.tmp.tmp
+    dst-left/sub/.scrambler-tree.$$.4.out.elsewhere.part-1-of-1.tmp)
+  local live=(dst-left/sub/.scrambler-tree.$$.1.out.$host.tmp dst-left/sub/.scrambler-tree.$gone.0.out.elsewhere.tmp
+    dst-left/sub/.scrambler-tree.$gone.2.out.elsewhere.part-2-of-3.tmp)
   mkdir -p "${dead[0]}" "${live[@]}"
-  touch "${dead[1]}"
+  touch "${dead[1]}" "${dead[2]}"
   run_tree --shard 1/1 clean dst-left -seed 7
   ((status == 0)) || fail "a shard over what killed runs left: status $status"
   [[ ! -e ${dead[0]%/new} && ! -e ${dead[1]} ]] || fail "left by a killed run on this host and not removed: $(scratch_left dst-left)"
+  [[ ! -e ${dead[2]} ]] || fail "left by a run of the part on a host that died and not removed: $(scratch_left dst-left)"
   for dir in "${live[@]}"; do [[ -d $dir ]] || fail "a shard removed what another run may be writing: $dir"; done
   run_tree clean dst-left -seed 7
   [[ -z $(scratch_left dst-left) ]] || fail "under the lock of the whole tree, left: $(scratch_left dst-left)"
@@ -721,6 +773,34 @@ case_shards() {
   rm -f dst-shards/top.smt2
   run_tree --shard "$(for k in 1 2 3 4; do "$tree" --list --shard "$k/4" src dst-shards -format smt2 | grep -qx top.smt2 && echo "$k"; done)/4" src dst-shards -format smt2
   cmp -s dst-shards/top.smt2 dst-whole/top.smt2 || fail "a shard run again did not finish its part: $out"
+
+  # A part given other options with --force while another part writes
+  # (held here by a stand-in gzip): what the other part writes meanwhile
+  # is left to be done again, and a run with the new options does it.
+  mkdir -p race bin-race
+  local i part pid gzip
+  for i in 1 2 3 4 5 6; do printf '%s' "$script_a" >"race/p$i.smt2"; done
+  printf '%s' "$script_b" | gzip >race/z.smt2.gz
+  part=$(for k in 1 2; do "$tree" --list --shard "$k/2" race dst-race | grep -qx z.smt2.gz && echo "$k"; done)
+  gzip=$(command -v gzip)
+  printf '#!/bin/sh\ntouch "$RELEASE.held"\nwhile [ ! -e "$RELEASE" ]; do sleep 0.01; done\nexec %s "$@"\n' \
+    "$gzip" >bin-race/gzip
+  chmod +x bin-race/gzip
+  RELEASE=$work/release PATH=$work/bin-race:$PATH "$tree" -j 1 --shard "$part/2" race dst-race -seed 7 \
+    >race.out 2>race.err &
+  pid=$!
+  for ((i = 0; i < 500; i++)); do [[ ! -e release.held ]] || break; sleep 0.02; done
+  run_tree --force --shard "$((3 - part))/2" race dst-race -seed 8
+  touch release
+  status=0
+  wait "$pid" || status=$?
+  ((status == 1)) && [[ $(cat race.err) == "scrambler-tree: another run recorded other options in dst-race/scrambler-tree.options while this one wrote (given -seed 7, recorded -seed 8); what this run wrote is left to be done again with those" ]] ||
+    fail "a part that wrote while another recorded other options: status $status, $(cat race.out race.err)"
+  run_tree race dst-race -seed 8
+  for i in p1 p2 p3 p4 p5 p6 z; do
+    cmp -s <(decompressed "$(cd race && echo "$i".smt2*)" race | "$scrambler" -seed 8) "dst-race/$i.pl" ||
+      fail "dst-race/$i.pl is not of the options recorded: $out"
+  done
 }
 
 # Usage errors: status 2, one line on standard error, nothing written.
@@ -732,6 +812,7 @@ case_usage() {
     "no such SRC_DIR: nowhere|nowhere dst-usage"
     "SRC_DIR is not a folder: a-file|a-file dst-usage"
     "DST_DIR is not a folder: a-file|src a-file"
+    "cannot create DST_DIR: a-file: a file of that name is in the way|src a-file/dst-usage"
     "DST_DIR must not be SRC_DIR nor hold it: src|src src"
     "DST_DIR must not be SRC_DIR nor hold it: .|src/nested ."
     "-j wants a number of jobs from 1 up, not: 0|-j 0 src dst-usage"
@@ -776,7 +857,8 @@ case_usage() {
 # whose write failed and those it did not start), counts them as not run,
 # says why on standard error and leaves no scratch file; when the log does
 # not fit either, it goes to TMPDIR and the summary says where, and when
-# TMPDIR cannot take it either, the summary names both.
+# TMPDIR cannot take it either, the summary names both. Once the tmpfs is
+# read-only, the run is refused with one line that says why.
 case_full() {
   local mnt=$work/full mount=()
   mkdir -p "$mnt" fullsrc/a fullsrc/b
@@ -818,6 +900,11 @@ echo "$status" >nolog.status
 head -c 1M /dev/zero >>"$mnt/pad" 2>/dev/null
 TMPDIR=/nowhere "$tree" -j 3 --force fullsrc "$mnt/dst" -seed 7 >notmp.out 2>notmp.err || true
 find "$mnt" -name '.scrambler-tree.*' ! -name '*.lock' >>full.left
+# And read-only.
+mount -o remount,ro "$mnt"
+status=0
+"$tree" fullsrc "$mnt/dst" -seed 7 >ro.out 2>ro.err || status=$?
+echo "$status" >ro.status
 [[ $mounted == yes ]] || umount "$mnt"
 EOF
   if [[ ${mount[0]} == umount ]]; then
@@ -846,6 +933,8 @@ EOF
   rm -f "$fallback"
   [[ $(cat notmp.out) == *"; no log: $mnt/dst/scrambler-tree.log could not be written: No space left on device, nor into TMPDIR /nowhere: No such file or directory" ]] ||
     fail "a log with no room and no TMPDIR: $(cat notmp.out)"
+  [[ $(cat ro.status) == 2 && ! -s ro.out && $(cat ro.err) == "scrambler-tree: cannot write into DST_DIR: $mnt/dst/.scrambler-tree.lock: Read-only file system" ]] ||
+    fail "a read-only DST_DIR: status $(cat ro.status), $(cat ro.out ro.err)"
 }
 
 # The unsat-core track: z3 makes a core for each script (one answer per
@@ -897,6 +986,13 @@ case_cores() {
       fi
     done <<<"$cuts"
   done
+  # A script whose names file is gone loses the output cut by it.
+  mv cores/core/named_unsat.core cores/named_unsat.core.saved
+  run_tree --core-dir cores tracks dst-cores -seed 3 -format smt2 -full_syntax true
+  grep -qxF "tracks/core/named_unsat.smt2: no core: there is no names file cores/core/named_unsat.core" \
+    dst-cores/scrambler-tree.log || fail "a names file gone: $(cat dst-cores/scrambler-tree.log)"
+  [[ ! -e dst-cores/core/named_unsat.smt2 ]] || fail "a script whose names file is gone kept the output cut by it"
+  mv cores/named_unsat.core.saved cores/core/named_unsat.core
   run_tree --core-dir cores --core-missing keep tracks/model dst-keep -seed 3 -format smt2 -full_syntax true
   cmp -s dst-keep/sorts.smt2 <("$scrambler" -seed 3 -format smt2 -full_syntax true <tracks/model/sorts.smt2) ||
     fail "--core-missing keep did not write sorts.smt2 uncut: $out"
